@@ -1,0 +1,46 @@
+// Components and string lists.
+#include "platform/rtl/Classes.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Exceptions.h"
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+  if (owner_) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  while (!components_.empty()) delete components_.back();  // each child removes itself
+  if (owner_) owner_->Remove(this);
+}
+
+TComponent* TComponent::Components(int32_t index) const {
+  if (index < 0 || index >= ComponentCount()) throw EListError::IndexOutOfBounds(index);
+  return components_[static_cast<size_t>(index)];
+}
+
+void TComponent::Remove(TComponent* child) {
+  components_.erase(std::remove(components_.begin(), components_.end(), child), components_.end());
+}
+
+int32_t TStrings::Add(const std::string& s) {
+  items_.push_back(s);
+  return Count() - 1;
+}
+
+const std::string& TStrings::Strings(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EListError::IndexOutOfBounds(index);
+  return items_[static_cast<size_t>(index)];
+}
+
+int32_t TStrings::IndexOf(const std::string& s) const {
+  const auto it = std::find(items_.begin(), items_.end(), s);
+  return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+std::string TStrings::Text() const {
+  std::string text;
+  for (const auto& s : items_) text += s + "\r\n";
+  return text;
+}

@@ -1,0 +1,58 @@
+// Class-library basics: events, components with an owner, and string lists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// Component state flags; only csDestroying is used.
+enum TComponentStateFlag : uint32_t { csDestroying = 1u << 0 };
+
+// A component owns the components created with it as owner and frees them when it is freed.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  int32_t ComponentCount() const { return static_cast<int32_t>(components_.size()); }
+  TComponent* Components(int32_t index) const;
+  uint32_t ComponentState() const { return state_; }
+  bool IsDestroying() const { return (state_ & csDestroying) != 0; }
+
+  std::string Name;
+
+ protected:
+  // Marks the component as being destroyed; derived destructors call it first.
+  void Destroying() { state_ |= csDestroying; }
+
+ private:
+  void Remove(TComponent* child);
+
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  uint32_t state_ = 0;
+};
+
+// An ordered list of strings.
+class TStrings : public TObject {
+ public:
+  int32_t Add(const std::string& s);
+  void Clear() { items_.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // The string at index; outside 0..Count-1 raises "List index out of bounds (%d)".
+  const std::string& Strings(int32_t index) const;
+  int32_t IndexOf(const std::string& s) const;
+  // The lines, each followed by a line break (CR LF).
+  std::string Text() const;
+
+ private:
+  std::vector<std::string> items_;
+};
+
+class TStringList : public TStrings {};

@@ -1,0 +1,6 @@
+// Messages of the exception classes that carry a value.
+#include "platform/rtl/Exceptions.h"
+
+EListError EListError::IndexOutOfBounds(long long index) {
+  return EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
