@@ -1,0 +1,169 @@
+// The asset stream in its four load modes, over packs and resources embedded in this test
+// program (see CMakeLists.txt) and files on disk.
+#include "Components/images/FlexibleLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/Raises.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string SourceFixture(const std::string& name) {
+  std::ifstream in(std::string(BF_TEST_FIXTURES) + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ReadAll(TStream& s) {
+  std::string bytes(static_cast<size_t>(s.GetSize()), '\0');
+  s.SetPosition(0);
+  s.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return bytes;
+}
+
+class FlexibleLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    LoaderSettings.LoadMode = lmFile;
+    LoaderSettings.LogEnabled = false;
+    LoaderSettings.LogTarget = nullptr;
+  }
+};
+
+TEST_F(FlexibleLoaderTest, ModeNamesAndDefaults) {
+  EXPECT_STREQ(LoaderModeNames[lmFile], "File");
+  EXPECT_STREQ(LoaderModeNames[lmPackage], "Package");
+  EXPECT_STREQ(LoaderModeNames[lmResource], "Resource");
+  EXPECT_STREQ(LoaderModeNames[lmPackedResource], "PackedResource");
+  EXPECT_EQ(LoaderSettings.Module, 0u);
+}
+
+TEST_F(FlexibleLoaderTest, PackModesFindNamesWithAnyCaseAndFolder) {
+  TFlexibleStream::OpenPackResource("FILES");
+  const std::string tga = SourceFixture("pack/realtext.tga");
+  for (TLoaderMode mode : {lmPackage, lmPackedResource}) {
+    TFlexibleStream::SetLoadMode(mode);
+    for (const char* name : {"Data\\RealText.tga", "REALTEXT.TGA", "c:realtext.tga", "realtext.tga"}) {
+      SCOPED_TRACE(name);
+      TFlexibleStream s(name);
+      EXPECT_EQ(s.FileName, name);
+      EXPECT_EQ(s.GetPosition(), 0);
+      EXPECT_EQ(ReadAll(s), tga);
+    }
+  }
+  TFlexibleStream text("readme.txt");
+  EXPECT_EQ(ReadAll(text), SourceFixture("pack/readme.txt"));
+}
+
+TEST_F(FlexibleLoaderTest, ANameThePackLacksOpensNothingUntilFirstUse) {
+  TFlexibleStream::OpenPackResource("files");
+  TFlexibleStream::SetLoadMode(lmPackedResource);
+  TFlexibleStream s("Data\\missing.tga");
+  EXPECT_FALSE(s.Inner);
+  char c;
+  EXPECT_RAISES(s.Read(&c, 1), Exception, "Must open a stream");
+  EXPECT_RAISES(s.Write(&c, 1), Exception, "Must open a stream");
+  EXPECT_RAISES(s.Seek(0, soFromBeginning), Exception, "Must open a stream");
+  EXPECT_RAISES(s.GetSize(), Exception, "Must open a stream");
+}
+
+TEST_F(FlexibleLoaderTest, FileModeOpensFromDiskAndReportsMissingFiles) {
+  TempDir dir;
+  const std::string file = dir.Write("asset.bin", "bytes on disk");
+  TFlexibleStream s(file);
+  EXPECT_EQ(ReadAll(s), "bytes on disk");
+  const std::string missing = dir.File("Missing.TGA");
+  EXPECT_RAISES(TFlexibleStream{missing}, Exception, "Couldn't open the file named " + missing);
+}
+
+TEST_F(FlexibleLoaderTest, ResourceModeDropsTheFirstDot) {
+  TFlexibleStream::SetLoadMode(lmResource);
+  TFlexibleStream loader("data\\loader.tga");
+  EXPECT_EQ(ReadAll(loader), SourceFixture("flx-loader.bin"));
+  TFlexibleStream abc("a.b.c");  // the resource ab.c
+  EXPECT_EQ(ReadAll(abc), SourceFixture("flx-abc.bin"));
+  EXPECT_RAISES(TFlexibleStream{"abc"}, Exception, "Couldn't open the file named abc");
+  EXPECT_EQ(AssetResourceName("x:\\dir\\name"), "name");
+  EXPECT_EQ(AssetResourceName(".hidden.tga"), "hidden.tga");
+}
+
+TEST_F(FlexibleLoaderTest, AStreamKeepsTheModeOfItsConstruction) {
+  // A relative name, as the engine's asset names are: from the working directory on disk.
+  TempDir dir;
+  dir.Write("readme.txt", "from disk");
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const std::string file = "readme.txt";
+  TFlexibleStream::OpenPackResource("FILES");
+  TFlexibleStream before(file);
+  TFlexibleStream::SetLoadMode(lmPackedResource);
+  EXPECT_EQ(before.Settings.LoadMode, lmFile);
+  EXPECT_EQ(ReadAll(before), "from disk");
+  TFlexibleStream after(file);  // now the pack's readme.txt
+  EXPECT_EQ(ReadAll(after), SourceFixture("pack/readme.txt"));
+  std::filesystem::current_path(home);
+}
+
+TEST_F(FlexibleLoaderTest, OpeningAnotherPackLeavesEarlierStreamsReadable) {
+  TFlexibleStream::OpenPackResource("FILES");
+  TFlexibleStream::SetLoadMode(lmPackage);
+  TFlexibleStream first("readme.txt");
+  TFlexibleStream::OpenPackResource("Second");
+  EXPECT_NE(LoaderSettings.Archive, nullptr);
+  EXPECT_EQ(ReadAll(first), SourceFixture("pack/readme.txt"));  // extracted at construction
+  TFlexibleStream second("second.txt");
+  EXPECT_EQ(ReadAll(second), SourceFixture("second.txt"));
+  TFlexibleStream gone("readme.txt");
+  EXPECT_FALSE(gone.Inner);
+}
+
+TEST_F(FlexibleLoaderTest, PackErrorsPropagateAndLeaveAClosedArchive) {
+  TFlexibleStream::SetLoadMode(lmPackedResource);
+  EXPECT_RAISES(TFlexibleStream::OpenPackResource("no.such.pack"), EResNotFound, "Resource nosuch.pack not found");
+  ASSERT_NE(LoaderSettings.Archive, nullptr);
+  EXPECT_TRUE(LoaderSettings.Archive->ArchiveName.empty());
+  EXPECT_RAISES(TFlexibleStream{"readme.txt"}, Exception, "Couldn't open the file named readme.txt");
+
+  EXPECT_RAISES(TFlexibleStream::OpenPackResource("corrupt"), Exception, "The archive file appears to be corrupted");
+  EXPECT_TRUE(LoaderSettings.Archive->ArchiveName.empty());
+  EXPECT_RAISES(TFlexibleStream{"readme.txt"}, Exception, "Couldn't open the file named readme.txt");
+
+  // Without any pack, as at program start.
+  TZLBArchive* const held = LoaderSettings.Archive;
+  LoaderSettings.Archive = nullptr;
+  EXPECT_RAISES(TFlexibleStream{"readme.txt"}, Exception, "Couldn't open the file named readme.txt");
+  LoaderSettings.Archive = held;
+}
+
+TEST_F(FlexibleLoaderTest, LoggingWritesModeArchiveAndTheFirstRead) {
+  TStringList log;
+  LoaderSettings.LogTarget = &log;
+  LoaderSettings.LogEnabled = true;
+  TFlexibleStream::SetLoadMode(lmPackedResource);
+  TFlexibleStream::OpenPackResource("FILES");
+  TFlexibleStream s("Data\\readme.txt");
+  char buffer[4];
+  s.Read(buffer, 4);
+  s.Read(buffer, 4);
+  ASSERT_EQ(log.Count(), 3);
+  EXPECT_EQ(log.Strings(0), "Mode : PackedResource");
+  EXPECT_EQ(log.Strings(1), "Archive : FILES");
+  EXPECT_EQ(log.Strings(2), "Read : Data\\readme.txt");
+
+  TStringList kinds;
+  LoaderSettings.LogTarget = &kinds;
+  for (uint8_t kind : {0, 1, 2, 3, 4, 5, 6}) TFlexibleStream::Log(kind, "x");
+  ASSERT_EQ(kinds.Count(), 5);
+  EXPECT_EQ(kinds.Text(), "x\r\nMode : x\r\nPath : x\r\nArchive : x\r\nRead : x\r\n");
+}
+
+}  // namespace
