@@ -59,6 +59,26 @@ TZLBEntry DecodeEntry(const uint8_t* p) {
   return e;
 }
 
+// Reads up to count bytes from source straight into target's block at its position, as a
+// write of the bytes obtained would place them; saves a copy per piece.
+int32_t ReadIntoMemory(TStream& source, TMemoryStream& target, int32_t count) {
+  const int32_t at = target.GetPosition();
+  if (at < 0) throw EWriteError();
+  const int32_t size = target.GetSize();
+  const int32_t end = CheckedAdd(at, count);
+  if (end > size) target.SetSize(end);
+  int32_t got = 0;
+  try {
+    got = source.Read(target.Memory() + at, count);
+  } catch (...) {
+    if (end > size) target.SetSize(size);
+    throw;
+  }
+  if (end > size && at + got < end) target.SetSize(std::max(size, at + got));
+  target.SetPosition(at + got);
+  return got;
+}
+
 // Removes everything up to and including the first ":".
 std::string WithoutDrive(const std::string& path) {
   const size_t colon = path.find(':');
@@ -199,14 +219,16 @@ void TZLBArchive::ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& 
   ProgressDone = 0;
   ProgressMessage = Format("Extracting %s", entry.Name.Text());
 
+  TStream& from = zip ? static_cast<TStream&>(*zip) : *SourceStream;
+  auto* memory = dynamic_cast<TMemoryStream*>(&target);
   uint8_t piece[kPiece];
   for (int64_t remaining = entry.Size; remaining > 0;) {
     const int32_t ask = static_cast<int32_t>(std::min<int64_t>(remaining, kPiece));
     try {
-      const int32_t got = zip ? zip->Read(piece, ask) : SourceStream->Read(piece, ask);
+      const int32_t got = memory ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
       ProgressDone += got;
       DoProgress(this);
-      target.WriteBuffer(piece, got);
+      if (!memory) target.WriteBuffer(piece, got);
       if (got != ask) throw EReadError();
     } catch (...) {
       throw corrupt();

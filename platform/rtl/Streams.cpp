@@ -111,8 +111,10 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
 void TMemoryStream::SetSize(int32_t newSize) {
   if (newSize < 0) throw ERangeError();
   const int32_t old = GetSize();
+  // Newly reserved bytes are zero already; only bytes left from an earlier, larger size are not.
+  const int64_t stale = std::min<int64_t>(newSize, static_cast<int64_t>(data_.size()));
   Reserve(newSize);
-  if (newSize > old) std::memset(data_.data() + old, 0, static_cast<size_t>(newSize - old));
+  if (stale > old) std::memset(data_.data() + old, 0, static_cast<size_t>(stale - old));
   SetPointer(data_.data(), newSize);
   if (position_ > newSize) position_ = newSize;
 }

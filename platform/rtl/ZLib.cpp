@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int32_t kInputBlock = 64 * 1024;
+constexpr size_t kOutputBlock = 256 * 1024;
 
 std::string ZMessage(const z_stream& z, int code) {
   if (z.msg) return z.msg;
@@ -24,32 +25,54 @@ std::string ZMessage(const z_stream& z, int code) {
 }  // namespace
 
 TDecompressionStream::TDecompressionStream(TStream& source)
-    : source_(source), sourceStart_(source.GetPosition()), input_(kInputBlock) {
+    : source_(source), sourceStart_(source.GetPosition()), input_(kInputBlock), output_(kOutputBlock) {
   const int rc = inflateInit(&z_);
   if (rc != Z_OK) throw EZDecompressionError(ZMessage(z_, rc));
 }
 
 TDecompressionStream::~TDecompressionStream() { inflateEnd(&z_); }
 
-int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
-  if (count <= 0 || finished_) return 0;
-  z_.next_out = static_cast<Bytef*>(buffer);
-  z_.avail_out = static_cast<uInt>(count);
-  while (z_.avail_out > 0) {
+void TDecompressionStream::Refill() {
+  outputStart_ = 0;
+  z_.next_out = output_.data();
+  z_.avail_out = static_cast<uInt>(output_.size());
+  while (z_.avail_out > 0 && !finished_) {
     if (z_.avail_in == 0) {
-      const int32_t got = source_.Read(input_.data(), kInputBlock);
-      if (got <= 0) break;  // the source ran out before the zlib stream ended
+      const int32_t got = sourceDry_ ? 0 : source_.Read(input_.data(), kInputBlock);
+      if (got <= 0) {
+        sourceDry_ = true;  // the source ran out before the zlib stream ended
+        break;
+      }
       z_.next_in = input_.data();
       z_.avail_in = static_cast<uInt>(got);
     }
     const int rc = inflate(&z_, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       finished_ = true;
-      break;
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      outputEnd_ = output_.size() - z_.avail_out;
+      throw EZDecompressionError(ZMessage(z_, rc));
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZDecompressionError(ZMessage(z_, rc));
   }
-  return count - static_cast<int32_t>(z_.avail_out);
+  outputEnd_ = output_.size() - z_.avail_out;
+}
+
+int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
+  int32_t done = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    if (outputStart_ == outputEnd_) {
+      if (finished_ || sourceDry_) break;
+      Refill();
+      if (outputStart_ == outputEnd_) break;
+    }
+    const size_t n = std::min(outputEnd_ - outputStart_, static_cast<size_t>(count - done));
+    std::memcpy(out + done, output_.data() + outputStart_, n);
+    outputStart_ += n;
+    done += static_cast<int32_t>(n);
+  }
+  position_ += done;
+  return done;
 }
 
 int32_t TDecompressionStream::Write(const void*, int32_t) {
@@ -59,26 +82,28 @@ int32_t TDecompressionStream::Write(const void*, int32_t) {
 void TDecompressionStream::Restart() {
   inflateReset(&z_);
   z_.avail_in = 0;
+  outputStart_ = outputEnd_ = 0;
+  position_ = 0;
+  sourceDry_ = false;
   finished_ = false;
   source_.SetPosition(sourceStart_);
 }
 
 int32_t TDecompressionStream::Seek(int32_t offset, uint16_t origin) {
-  const int64_t position = static_cast<int64_t>(z_.total_out);
   int64_t target = 0;
   if (origin == soFromBeginning) {
     target = offset;
   } else if (origin == soFromCurrent) {
-    target = position + offset;
+    target = position_ + offset;
   } else {
     throw EZDecompressionError("Invalid stream operation");
   }
-  if (target == 0 && position != 0) Restart();
-  if (target < static_cast<int64_t>(z_.total_out)) throw EZDecompressionError("Invalid stream operation");
+  if (target == 0 && position_ != 0) Restart();
+  if (target < position_) throw EZDecompressionError("Invalid stream operation");
   uint8_t scratch[4096];
-  while (static_cast<int64_t>(z_.total_out) < target) {
-    const int32_t step = static_cast<int32_t>(std::min<int64_t>(sizeof scratch, target - z_.total_out));
+  while (position_ < target) {
+    const int32_t step = static_cast<int32_t>(std::min<int64_t>(sizeof scratch, target - position_));
     if (Read(scratch, step) != step) break;
   }
-  return RangeChecked<int32_t>(z_.total_out);
+  return RangeChecked<int32_t>(position_);
 }

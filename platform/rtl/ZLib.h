@@ -39,9 +39,19 @@ class TDecompressionStream : public TStream {
  private:
   void Restart();
 
+  // Inflates the next block into output_.
+  void Refill();
+
   TStream& source_;
   int32_t sourceStart_;
   z_stream z_{};
   std::vector<uint8_t> input_;
+  // Inflated bytes not yet handed out: zlib works fastest on large output blocks, while
+  // readers often ask for a few kilobytes at a time.
+  std::vector<uint8_t> output_;
+  size_t outputStart_ = 0;
+  size_t outputEnd_ = 0;
+  int64_t position_ = 0;
+  bool sourceDry_ = false;
   bool finished_ = false;
 };
