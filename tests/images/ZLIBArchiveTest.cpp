@@ -128,6 +128,25 @@ TEST_F(ArchiveTest, ExtractionWritesAtTheTargetsPositionAndNotifies) {
   EXPECT_EQ(notified, "raw.txt");
 }
 
+TEST_F(ArchiveTest, ExtractsIntoStreamsOfOtherKinds) {
+  GrownPack pack;
+  Open(pack.writer.Bytes());
+  TStringStream text("> ");
+  text.Seek(0, soFromEnd);
+  archive_.ExtractToStream(text, 0);
+  EXPECT_EQ(text.DataString(), "> " + pack.big);
+
+  TempDir dir;
+  {
+    TFileStream file(dir.File("out.bin"), fmCreate);
+    archive_.ExtractToStream(file, 1);
+    EXPECT_EQ(file.GetSize(), static_cast<int32_t>(pack.noise.size()));
+  }
+  TMemoryStream back;
+  back.LoadFromFile(dir.File("out.bin"));
+  EXPECT_EQ(Contents(back), pack.noise);
+}
+
 TEST_F(ArchiveTest, FindsNamesWithoutCaseAndFolders) {
   GrownPack pack;
   Open(pack.writer.Bytes());
@@ -335,12 +354,35 @@ TEST_F(BadEntryTest, DamagedOrCutZlibDataIsCorrupt) {
 }
 
 TEST_F(BadEntryTest, PartialOutputStaysInTheTarget) {
-  Open(WithEntry(Text(10000), true, [](TPackWriterEntry& e, std::string&) { e.Size = 20000; }));
+  // Stored data of 10,000 bytes followed by the directory and trailer, claimed to be 20,000.
+  const std::string pack = WithEntry(Text(10000), true, [](TPackWriterEntry& e, std::string&) { e.Size = 20000; });
+  const size_t available = pack.size();  // from offset 0 to the end of the stream
+  Open(pack);
   TMemoryStream out;
   EXPECT_RAISES(archive_.ExtractToStream(out, 0), Exception, "File (0) is corrupt");
-  // The pieces that arrived whole are written; the short one too, before the check.
-  EXPECT_GT(out.GetSize(), 8192);
-  EXPECT_EQ(Contents(out).substr(0, 8192), Text(10000).substr(0, 8192));
+  // Everything that could be read stays, and nothing more: no bytes that were never read.
+  EXPECT_EQ(out.GetSize(), static_cast<int32_t>(available));
+  EXPECT_EQ(Contents(out).substr(0, 10000), Text(10000));
+
+  TStringStream text;
+  EXPECT_RAISES(archive_.ExtractToStream(text, 0), Exception, "File (0) is corrupt");
+  EXPECT_EQ(text.DataString().size(), available);
+}
+
+TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
+  // Letters compress with Huffman codes, so damage in the middle breaks the stream there.
+  std::string letters = Noise(300000, 5);
+  for (char& c : letters) c = static_cast<char>('a' + (static_cast<uint8_t>(c) & 7));
+  Open(WithEntry(letters, false, [](TPackWriterEntry&, std::string& bytes) {
+    for (size_t i = 50000; i < 50100; ++i) bytes[i] = 0;
+  }));
+  TMemoryStream out;
+  EXPECT_RAISES(archive_.ExtractToStream(out, 0), Exception, "File (0) is corrupt");
+  EXPECT_LT(out.GetSize(), 300000);
+  EXPECT_EQ(out.GetSize() % 4096, 0);  // whole pieces only: the failing one added nothing
+  // Bytes decoded before the damage are right; zlib may decode some garbage before it notices.
+  ASSERT_GE(out.GetSize(), 100000);
+  EXPECT_TRUE(Contents(out).substr(0, 100000) == letters.substr(0, 100000));
 }
 
 TEST_F(ArchiveTest, CheckCRCCoversTheWholeTargetStream) {
