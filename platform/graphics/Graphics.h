@@ -1,0 +1,64 @@
+// The platform's bitmap: a device-independent picture of Width x Height pixels in one of the
+// pixel formats, reached row by row through ScanLine, with the palette of its indexed formats.
+// Rows run from the top of the picture (row 0) down; each row is padded to a multiple of four
+// bytes; 24- and 32-bit pixels hold blue, green, red (and a fourth byte) in that memory order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+
+// How a bitmap stores its pixels. pfDevice is the display's own format (four bytes per pixel on
+// a true-colour X display) and pfCustom one whose channel layout the engine does not read; both
+// are stored as four bytes per pixel. pf15bit pixels take 16 bits with the top bit unused.
+enum TPixelFormat : uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+// One palette colour; the flags byte is carried along and not interpreted.
+struct TPaletteEntry {
+  uint8_t peRed;
+  uint8_t peGreen;
+  uint8_t peBlue;
+  uint8_t peFlags;
+};
+static_assert(sizeof(TPaletteEntry) == 4);
+
+// The colours of pixel indices 0 to 255 of an indexed bitmap.
+using TPaletteEntries = std::array<TPaletteEntry, 256>;
+
+class TBitmap : public TObject {
+ public:
+  // An empty bitmap: 0 x 0 pixels in the device format, a grey palette (entry i is level i).
+  TBitmap();
+
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  TPixelFormat GetPixelFormat() const { return pixelFormat_; }
+
+  // Changing the size or the pixel format gives the bitmap new pixel memory, all zero; setting
+  // the value it already has keeps the pixels. A negative size is a range error, a size whose
+  // memory cannot be counted in 64 bits an integer overflow; on either the bitmap is unchanged.
+  void SetWidth(int32_t width);
+  void SetHeight(int32_t height);
+  void SetPixelFormat(TPixelFormat pixelFormat);
+
+  // The first byte of pixel row Row (0 is the top row); a row outside the bitmap is a range error.
+  void* ScanLine(int32_t row);
+
+  // The palette that indexed formats (1, 4 and 8 bits) give meaning to; kept across changes of
+  // size and format.
+  const TPaletteEntries& GetPalette() const { return palette_; }
+  void SetPalette(const TPaletteEntries& palette) { palette_ = palette; }
+
+ private:
+  void Reallocate(int32_t width, int32_t height, TPixelFormat pixelFormat);
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  TPixelFormat pixelFormat_ = pfDevice;
+  std::size_t rowSize_ = 0;
+  std::vector<uint8_t> pixels_;
+  TPaletteEntries palette_{};
+};
