@@ -128,7 +128,7 @@ void TFlexibleImage::Flip(bool mirrorX, bool mirrorY) {
   const uint32_t size = GetDataSize();
   // An image described by its setters alone has no elements to move.
   if (Data == nullptr) return;
-  const std::unique_ptr<uint8_t[]> mirrored(new uint8_t[size]);
+  const std::unique_ptr<uint8_t, decltype(&std::free)> mirrored(static_cast<uint8_t*>(AllocateBlock(size)), &std::free);
   const size_t elementSize = FlexibleElementSize(DataType);
   const size_t pixelSize = Channels * elementSize;
   const auto* source = static_cast<const uint8_t*>(Data);
