@@ -21,11 +21,11 @@ done
 tools/install-deps.sh
 
 tools/build.sh release
-ctest --test-dir build/release --output-on-failure -j "$(nproc)"
+tools/with-xvfb.sh ctest --test-dir build/release --output-on-failure -j "$(nproc)"
 
 if [ $sanitize -eq 1 ]; then
   tools/build.sh sanitize
-  ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+  tools/with-xvfb.sh ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
   tools/run-fuzzers.sh 20
 fi
 

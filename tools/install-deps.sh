@@ -12,7 +12,9 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine libraries
-  zlib1g-dev
+  zlib1g-dev libjpeg62-turbo-dev
+  # X11, GLX and Mesa (the window and GL platform layer), and an X server for the tests
+  libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth
 )
 
 missing=()
