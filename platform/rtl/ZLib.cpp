@@ -36,18 +36,31 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
   z_.next_out = static_cast<Bytef*>(buffer);
   z_.avail_out = static_cast<uInt>(count);
   while (z_.avail_out > 0) {
+    // zlib may still hold output (the rest of a long match) when the source has run dry, so
+    // inflate runs once more without input; only a round that yields nothing ends the read.
+    bool sourceDry = false;
     if (z_.avail_in == 0) {
       const int32_t got = source_.Read(input_.data(), kInputBlock);
-      if (got <= 0) break;  // the source ran out before the zlib stream ended
-      z_.next_in = input_.data();
-      z_.avail_in = static_cast<uInt>(got);
+      if (got > 0) {
+        z_.next_in = input_.data();
+        z_.avail_in = static_cast<uInt>(got);
+      } else {
+        sourceDry = true;
+      }
     }
+    const uInt roomBefore = z_.avail_out;
     const int rc = inflate(&z_, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
+      // Give back the read-ahead beyond the zlib stream: the source is left right after it.
       finished_ = true;
+      if (z_.avail_in > 0) {
+        source_.Seek(-static_cast<int32_t>(z_.avail_in), soFromCurrent);
+        z_.avail_in = 0;
+      }
       break;
     }
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZDecompressionError(ZMessage(z_, rc));
+    if (sourceDry && z_.avail_out == roomBefore) break;  // the source ended inside the zlib stream
   }
   return count - static_cast<int32_t>(z_.avail_out);
 }

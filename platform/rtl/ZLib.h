@@ -19,8 +19,8 @@ class EZDecompressionError : public EZLibError {
   using EZLibError::EZLibError;
 };
 
-// Reads from source, starting at its current position, as far as it needs; the source is not
-// owned. Read returns fewer bytes than asked only at the end of the zlib stream or when the
+// Reads from source, starting at its current position, as far as it needs; at the end of the
+// zlib stream the source is left on the byte after it. The source is not owned. Read returns fewer bytes than asked only at the end of the zlib stream or when the
 // source runs out; damaged data raises EZDecompressionError. Seeking goes forward only (by
 // inflating), or back to the start.
 class TDecompressionStream : public TStream {
