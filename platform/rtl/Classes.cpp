@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) owner_->components_.push_back(this);
@@ -35,7 +36,10 @@ const std::string& TStrings::Strings(int32_t index) const {
 }
 
 int32_t TStrings::IndexOf(const std::string& s) const {
-  const auto it = std::find(items_.begin(), items_.end(), s);
+  const std::string wanted = UpperCase(s);
+  const auto it = std::find_if(items_.begin(), items_.end(), [&](const std::string& item) {
+    return item.size() == wanted.size() && UpperCase(item) == wanted;
+  });
   return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
 }
 

@@ -47,6 +47,7 @@ class TStrings : public TObject {
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // The string at index; outside 0..Count-1 raises "List index out of bounds (%d)".
   const std::string& Strings(int32_t index) const;
+  // Index of the first string equal to s, ignoring the case of ASCII letters; -1 when none.
   int32_t IndexOf(const std::string& s) const;
   // The lines, each followed by a line break (CR LF).
   std::string Text() const;

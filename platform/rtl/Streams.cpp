@@ -190,17 +190,29 @@ int32_t TFileStream::Write(const void* buffer, int32_t count) {
   return done;
 }
 
+// The target is worked out before the file moves, so a position beyond the 32-bit range is
+// refused (ERangeError) and the file stays where it was.
 int32_t TFileStream::Seek(int32_t offset, uint16_t origin) {
-  int whence = SEEK_SET;
+  const auto seekError = [this](int error) {
+    return EStreamError(Format("Seek error on \"%s\". %s", fileName_, std::strerror(error)));
+  };
+  off_t base = 0;
   switch (origin) {
-    case soFromBeginning: whence = SEEK_SET; break;
-    case soFromCurrent: whence = SEEK_CUR; break;
-    case soFromEnd: whence = SEEK_END; break;
+    case soFromBeginning: base = 0; break;
+    case soFromCurrent: base = ::lseek(fd_, 0, SEEK_CUR); break;
+    case soFromEnd: {
+      struct stat info {};
+      base = ::fstat(fd_, &info) == 0 ? info.st_size : -1;
+      break;
+    }
     default: throw EStreamError("Invalid stream operation");
   }
-  const off_t at = ::lseek(fd_, offset, whence);
-  if (at < 0) throw EStreamError(Format("Seek error on \"%s\". %s", fileName_, std::strerror(errno)));
-  return RangeChecked<int32_t>(at);
+  if (base < 0) throw seekError(errno);
+  const int64_t target = static_cast<int64_t>(base) + offset;
+  if (target < 0) throw seekError(EINVAL);
+  const int32_t position = RangeChecked<int32_t>(target);
+  if (::lseek(fd_, position, SEEK_SET) < 0) throw seekError(errno);
+  return position;
 }
 
 void TFileStream::SetSize(int32_t newSize) {

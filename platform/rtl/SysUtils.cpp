@@ -1,6 +1,8 @@
 // String routines of the runtime.
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -12,13 +14,65 @@ namespace {
   throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
 }
 
-// Runs snprintf with one printf directive and one value.
-template <class T>
-std::string Printf(const std::string& directive, T value) {
-  const int needed = std::snprintf(nullptr, 0, directive.c_str(), value);
-  std::vector<char> text(static_cast<size_t>(needed) + 1);
-  std::snprintf(text.data(), text.size(), directive.c_str(), value);
-  return std::string(text.data(), static_cast<size_t>(needed));
+[[noreturn]] void ArgumentMissing(const std::string& pattern) {
+  throw EConvertError("No argument for format '" + pattern + "'");
+}
+
+// The parts of one directive: "-" (left-justify), width and precision; -1 when not given.
+struct TDirective {
+  bool left = false;
+  int width = -1;
+  int precision = -1;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a run of decimal digits at i; a width or precision is a number, so a leading 0 is
+// just a digit and not a fill character. A number beyond 32 bits makes the pattern invalid.
+int ReadCount(const std::string& pattern, size_t& i) {
+  int value = 0;
+  while (i < pattern.size() && IsDigit(pattern[i])) {
+    if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, pattern[i] - '0', &value))
+      InvalidFormat(pattern);
+    ++i;
+  }
+  return value;
+}
+
+// Pads text with spaces to the directive's width, on the left unless "-" was given.
+std::string Justify(std::string text, const TDirective& d) {
+  if (d.width > 0 && text.size() < static_cast<size_t>(d.width)) {
+    const size_t fill = static_cast<size_t>(d.width) - text.size();
+    if (d.left) {
+      text.append(fill, ' ');
+    } else {
+      text.insert(0, fill, ' ');
+    }
+  }
+  return text;
+}
+
+// The digits of magnitude in base 10 or 16 (upper case), zero-padded to the precision.
+std::string IntegerDigits(unsigned long long magnitude, unsigned base, int precision) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % base]);
+    magnitude /= base;
+  } while (magnitude != 0);
+  if (precision > 0 && digits.size() < static_cast<size_t>(precision))
+    digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
+  return digits;
+}
+
+// value with the given number of decimals; infinities and NaN as INF, -INF and NAN.
+std::string FixedDigits(const std::string& pattern, double value, int decimals) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  // At most 309 integer digits, a sign, a point and 64 decimals fit.
+  char text[400];
+  const int needed = std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 64), value);
+  if (needed < 0 || static_cast<size_t>(needed) >= sizeof text) InvalidFormat(pattern);
+  return std::string(text, static_cast<size_t>(needed));
 }
 
 size_t SplitPoint(const std::string& fileName) {
@@ -43,17 +97,18 @@ std::string FormatArgs(const std::string& pattern, std::initializer_list<TVarRec
       ++i;
       continue;
     }
-    // Flags, width and precision are copied into a printf directive as they stand.
-    std::string directive = "%";
-    if (i < pattern.size() && pattern[i] == '-') directive += pattern[i++];
-    while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') directive += pattern[i++];
-    bool hasPrecision = false;
-    if (i < pattern.size() && pattern[i] == '.') {
-      hasPrecision = true;
-      directive += pattern[i++];
-      while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') directive += pattern[i++];
+    TDirective d;
+    if (i < pattern.size() && pattern[i] == '-') {
+      d.left = true;
+      ++i;
     }
-    if (i >= pattern.size() || next == args.end()) InvalidFormat(pattern);
+    if (i < pattern.size() && IsDigit(pattern[i])) d.width = ReadCount(pattern, i);
+    if (i < pattern.size() && pattern[i] == '.') {
+      ++i;
+      d.precision = ReadCount(pattern, i);
+    }
+    if (i >= pattern.size()) InvalidFormat(pattern);
+    if (next == args.end()) ArgumentMissing(pattern);
     const char type = pattern[i++];
     const auto& value = (next++)->Value();
     switch (type) {
@@ -63,29 +118,29 @@ std::string FormatArgs(const std::string& pattern, std::initializer_list<TVarRec
         const int64_t* v = std::get_if<int64_t>(&value);
         if (!v) InvalidFormat(pattern);
         if (type == 'd') {
-          out += Printf(directive + "lld", static_cast<long long>(*v));
+          const unsigned long long magnitude =
+              *v < 0 ? 0ull - static_cast<unsigned long long>(*v) : static_cast<unsigned long long>(*v);
+          out += Justify((*v < 0 ? "-" : "") + IntegerDigits(magnitude, 10, d.precision), d);
         } else {
-          // Delphi-style: %u and %x show the 32-bit pattern of a negative 32-bit value.
+          // %u and %x show the 32-bit pattern of a negative 32-bit value.
           unsigned long long bits = static_cast<unsigned long long>(*v);
           if (*v < 0 && *v >= INT32_MIN) bits &= 0xFFFFFFFFull;
-          out += Printf(directive + (type == 'u' ? "llu" : "llX"), bits);
+          out += Justify(IntegerDigits(bits, type == 'u' ? 10 : 16, d.precision), d);
         }
         break;
       }
       case 'f': {
-        double v = 0;
-        if (const double* d = std::get_if<double>(&value)) {
-          v = *d;
-        } else {
-          InvalidFormat(pattern);
-        }
-        out += Printf(directive + (hasPrecision ? "f" : ".2f"), v);
+        const double* v = std::get_if<double>(&value);
+        if (!v) InvalidFormat(pattern);
+        out += Justify(FixedDigits(pattern, *v, d.precision >= 0 ? d.precision : 2), d);
         break;
       }
       case 's': {
         const std::string* s = std::get_if<std::string>(&value);
         if (!s) InvalidFormat(pattern);
-        out += directive == "%" ? *s : Printf(directive + "s", s->c_str());
+        // A precision is the most characters taken; a text may hold zero bytes.
+        const size_t take = d.precision >= 0 ? std::min(s->size(), static_cast<size_t>(d.precision)) : s->size();
+        out += Justify(s->substr(0, take), d);
         break;
       }
       default:

@@ -25,8 +25,9 @@ class TVarRec {
 };
 
 // Formats text with the directives %d, %u, %x (upper-case hex), %s, %f (two decimals unless a
-// precision is given) and %%, each with optional "-", width and ".precision". A directive that
-// does not fit its argument, or too few arguments, raises EConvertError.
+// precision is given) and %%, each with optional "-", width and ".precision". Widths pad with
+// spaces (a leading 0 is part of the number); a precision zero-pads %d, %u and %x and cuts %s.
+// A directive that does not fit its argument, or too few arguments, raises EConvertError.
 std::string FormatArgs(const std::string& pattern, std::initializer_list<TVarRec> args);
 
 template <class... Args>

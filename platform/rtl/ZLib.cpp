@@ -37,21 +37,31 @@ void TDecompressionStream::Refill() {
   z_.next_out = output_.data();
   z_.avail_out = static_cast<uInt>(output_.size());
   while (z_.avail_out > 0 && !finished_) {
-    if (z_.avail_in == 0) {
-      const int32_t got = sourceDry_ ? 0 : source_.Read(input_.data(), kInputBlock);
-      if (got <= 0) {
-        sourceDry_ = true;  // the source ran out before the zlib stream ended
-        break;
+    if (z_.avail_in == 0 && !sourceDry_) {
+      const int32_t got = source_.Read(input_.data(), kInputBlock);
+      if (got > 0) {
+        z_.next_in = input_.data();
+        z_.avail_in = static_cast<uInt>(got);
+      } else {
+        sourceDry_ = true;
       }
-      z_.next_in = input_.data();
-      z_.avail_in = static_cast<uInt>(got);
     }
+    // Without input zlib may still hold output (the rest of a long match), so it runs once
+    // more; only a round that yields nothing ends the block.
+    const uInt roomBefore = z_.avail_out;
     const int rc = inflate(&z_, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       finished_ = true;
+      // Give back the read-ahead: the source is left on the byte after the zlib stream.
+      if (z_.avail_in > 0) {
+        source_.Seek(-static_cast<int32_t>(z_.avail_in), soFromCurrent);
+        z_.avail_in = 0;
+      }
     } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
       outputEnd_ = output_.size() - z_.avail_out;
       throw EZDecompressionError(ZMessage(z_, rc));
+    } else if (sourceDry_ && z_.avail_out == roomBefore) {
+      break;  // the source ended inside the zlib stream
     }
   }
   outputEnd_ = output_.size() - z_.avail_out;

@@ -19,10 +19,11 @@ class EZDecompressionError : public EZLibError {
   using EZLibError::EZLibError;
 };
 
-// Reads from source, starting at its current position, as far as it needs; the source is not
-// owned. Read returns fewer bytes than asked only at the end of the zlib stream or when the
-// source runs out; damaged data raises EZDecompressionError. Seeking goes forward only (by
-// inflating), or back to the start.
+// Reads from source, starting at its current position, as far as it needs; at the end of the
+// zlib stream the source is left on the byte after it. The source is not owned. Read returns
+// fewer bytes than asked only at the end of the zlib stream or when the source runs out;
+// damaged data raises EZDecompressionError. Seeking goes forward only (by inflating), or back
+// to the start.
 class TDecompressionStream : public TStream {
  public:
   explicit TDecompressionStream(TStream& source);
@@ -33,8 +34,8 @@ class TDecompressionStream : public TStream {
   int32_t Write(const void* buffer, int32_t count) override;
   int32_t Seek(int32_t offset, uint16_t origin) override;
 
-  // True once the zlib stream's end was reached.
-  bool Finished() const { return finished_; }
+  // True once every byte up to the zlib stream's end was handed out.
+  bool Finished() const { return finished_ && outputStart_ == outputEnd_; }
 
  private:
   void Restart();
