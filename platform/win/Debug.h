@@ -2,9 +2,9 @@
 // of that kind: the text goes to standard error, through a sink a test may replace to record it.
 #pragma once
 
-// Passes the text to the debugger sink.
+// Passes the text to the debugger sink; a null text passes nothing.
 void OutputDebugStringA(const char* outputString);
 
-// Where debugger text goes; standard error unless replaced.
+// Where debugger text goes: standard error, one line per text, unless replaced.
 using TDebugStringSink = void (*)(const char* outputString);
 extern TDebugStringSink DebugStringSink;

@@ -1,39 +1,36 @@
-// The performance counter over the monotonic clock, or over a counter a test installed.
+// The performance counter over CLOCK_MONOTONIC, in nanoseconds.
 #include "platform/win/Time.h"
 
 #include <time.h>
 
 namespace {
 
-constexpr int64_t kNanosecondsPerSecond = 1000000000;
+TPerformanceCounterSource* source_ = nullptr;
 
-std::function<int64_t()>& InstalledCounter() {
-  static std::function<int64_t()> counter;
-  return counter;
-}
-int64_t gFrequency = kNanosecondsPerSecond;
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 }  // namespace
 
 BOOL QueryPerformanceFrequency(int64_t* frequency) {
   if (!frequency) return 0;
-  *frequency = gFrequency;
+  *frequency = source_ ? source_->Frequency() : kNanosecondsPerSecond;
   return 1;
 }
 
 BOOL QueryPerformanceCounter(int64_t* count) {
   if (!count) return 0;
-  if (const auto& counter = InstalledCounter()) {
-    *count = counter();
+  if (source_) {
+    *count = source_->Counter();
     return 1;
   }
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  *count = static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+  timespec now = {};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  *count = int64_t(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
   return 1;
 }
 
-void SetPerformanceCounter(std::function<int64_t()> counter, int64_t frequency) {
-  InstalledCounter() = std::move(counter);
-  gFrequency = InstalledCounter() && frequency > 0 ? frequency : kNanosecondsPerSecond;
+TPerformanceCounterSource* SetPerformanceCounterSource(TPerformanceCounterSource* source) {
+  TPerformanceCounterSource* previous = source_;
+  source_ = source;
+  return previous;
 }

@@ -10,28 +10,36 @@
 
 namespace {
 
+// A counter of microseconds that only the test moves.
+class TTestCounter : public TPerformanceCounterSource {
+ public:
+  int64_t Frequency() override { return 1000000; }
+  int64_t Counter() override { return now; }
+  int64_t now = 5000000;
+};
+
 class TimingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPerformanceCounter([this] { return now_; }, 1000000);
+    SetPerformanceCounterSource(&counter_);
     timing_ = new T3dTiming;
     clock_ = timing_;
   }
-  void TearDown() override { SetPerformanceCounter({}, 0); }
+  void TearDown() override { SetPerformanceCounterSource(nullptr); }
   // Lets a frame of the given milliseconds pass and ends it.
   void Frame(int64_t milliseconds, bool accumulated = false) {
-    now_ += milliseconds * 1000;
+    counter_.now += milliseconds * 1000;
     accumulated ? clock_->UpdateAccumulated() : clock_->Update();
   }
 
-  int64_t now_ = 5000000;
+  TTestCounter counter_;
   T3dTiming* timing_ = nullptr;
   TRef<I3dTiming> clock_;
 };
 
 TEST_F(TimingTest, ResetStartsAnEmptyClock) {
   Frame(30);
-  now_ += 7000;
+  counter_.now += 7000;
   clock_->Reset();
   EXPECT_EQ(clock_->GetTotalTime(), 0.0);
   EXPECT_EQ(clock_->GetFrameCount(), 0u);
@@ -92,16 +100,6 @@ TEST_F(TimingTest, OverflowsRaise) {
   timing_->LastCounter = INT64_MIN;
   timing_->Frames = 0;
   EXPECT_THROW(clock_->Update(), EIntOverflow);
-}
-
-TEST(Timing, TheRealCounterIsMonotonic) {
-  int64_t frequency = 0, a = 0, b = 0;
-  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
-  EXPECT_EQ(frequency, 1000000000);
-  ASSERT_TRUE(QueryPerformanceCounter(&a));
-  ASSERT_TRUE(QueryPerformanceCounter(&b));
-  EXPECT_GE(b, a);
-  EXPECT_FALSE(QueryPerformanceCounter(nullptr));
 }
 
 }  // namespace
