@@ -1,0 +1,179 @@
+// Tests of the layer's windows: device contexts, client rectangle, style and frame hints,
+// position, text, desktop size and the two events the windows follow.
+// GoogleTest comes before the X headers, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include "platform/win/Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "WinTestSupport.h"
+
+namespace {
+
+using wintest::WindowTest;
+
+// The X window's size as the server has it.
+std::pair<unsigned, unsigned> ServerSize(unsigned long xwindow) {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  XGetGeometry(GetXDisplay(), xwindow, &root, &x, &y, &width, &height, &border, &depth);
+  return {width, height};
+}
+
+// The decorations field of the window's _MOTIF_WM_HINTS, or -1 when it has none.
+long Decorations(unsigned long xwindow) {
+  Display* display = GetXDisplay();
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long decorations = -1;
+  if (XGetWindowProperty(display, xwindow, hints, 0, 5, False, hints, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && count == 5)
+    decorations = reinterpret_cast<long*>(data)[2];
+  if (data) XFree(data);
+  return decorations;
+}
+
+TEST_F(WindowTest, ClientRectIsTheWindowSize) {
+  RECT rect = {1, 2, 3, 4};
+  ASSERT_TRUE(GetClientRect(child_, &rect));
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 320);
+  EXPECT_EQ(rect.bottom, 240);
+  EXPECT_FALSE(GetClientRect(0, &rect));
+  EXPECT_FALSE(GetClientRect(child_, nullptr));
+}
+
+TEST_F(WindowTest, EachWindowKeepsItsOwnDeviceContext) {
+  EXPECT_EQ(GetDC(child_), dc_);
+  EXPECT_NE(GetDC(top_), dc_);
+  EXPECT_EQ(ReleaseDC(child_, dc_), 1);
+  EXPECT_EQ(GetDC(child_), dc_);
+  EXPECT_EQ(ReleaseDC(top_, dc_), 0);
+  EXPECT_EQ(GetDC(0), 0u);
+}
+
+TEST_F(WindowTest, NewWindowsHaveTheirStyles) {
+  EXPECT_EQ(GetWindowLongA(top_, GWL_STYLE), WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  EXPECT_EQ(GetWindowLongA(child_, GWL_STYLE), WS_CHILD | WS_VISIBLE);
+  EXPECT_EQ(GetWindowLongA(top_, 0), 0);
+}
+
+// The full-screen sequence: style masked, frame changed, window moved over the desktop.
+TEST_F(WindowTest, ClearingCaptionAndSizingFrameRemovesTheFrame) {
+  ASSERT_TRUE(SetWindowPos(top_, HWND_TOP, 0, 0, 320, 240, SWP_FRAMECHANGED));
+  EXPECT_NE(Decorations(GetXWindow(top_)), 0);
+  const LONG style = GetWindowLongA(top_, GWL_STYLE);
+  EXPECT_EQ(SetWindowLongA(top_, GWL_STYLE, LONG(uint32_t(style) & 0xFF3BFFFFu)), style);
+  EXPECT_EQ(GetWindowLongA(top_, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  // As on Windows, the frame follows the style at the next frame change.
+  EXPECT_NE(Decorations(GetXWindow(top_)), 0);
+  const HDC desktop = GetDC(GetDesktopWindow());
+  ASSERT_TRUE(SetWindowPos(top_, HWND_TOP, 0, 0, GetDeviceCaps(desktop, HORZRES),
+                           GetDeviceCaps(desktop, VERTRES), SWP_FRAMECHANGED));
+  EXPECT_EQ(Decorations(GetXWindow(top_)), 0);
+  EXPECT_EQ(ServerSize(GetXWindow(top_)), std::make_pair(1024u, 768u));
+}
+
+TEST_F(WindowTest, SetWindowPosMovesAndSizes) {
+  ASSERT_TRUE(SetWindowPos(child_, HWND_TOP, 10, 20, 200, 100, 0));
+  RECT rect = {};
+  GetClientRect(child_, &rect);
+  EXPECT_EQ(rect.right, 200);
+  EXPECT_EQ(rect.bottom, 100);
+  EXPECT_EQ(ServerSize(GetXWindow(child_)), std::make_pair(200u, 100u));
+  // Only HWND_TOP and SWP_FRAMECHANGED are known.
+  EXPECT_FALSE(SetWindowPos(child_, top_, 0, 0, 10, 10, 0));
+  EXPECT_FALSE(SetWindowPos(child_, HWND_TOP, 0, 0, 10, 10, 0x0001));
+  EXPECT_FALSE(SetWindowPos(0, HWND_TOP, 0, 0, 10, 10, 0));
+}
+
+TEST_F(WindowTest, WindowTextRoundTrip) {
+  ASSERT_TRUE(SetWindowTextA(child_, "FPS:12.345,  Time:1.000"));
+  char text[64] = {};
+  EXPECT_EQ(GetWindowTextA(child_, text, sizeof text), 23);
+  EXPECT_STREQ(text, "FPS:12.345,  Time:1.000");
+  // A short buffer takes what fits and the terminating null.
+  char shortText[5] = {};
+  EXPECT_EQ(GetWindowTextA(child_, shortText, sizeof shortText), 4);
+  EXPECT_STREQ(shortText, "FPS:");
+  // A top-level window shows its text as its title.
+  ASSERT_TRUE(SetWindowTextA(top_, "title"));
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(GetXDisplay(), GetXWindow(top_), &name));
+  EXPECT_STREQ(name, "title");
+  XFree(name);
+  EXPECT_FALSE(SetWindowTextA(0, "x"));
+}
+
+TEST(Desktop, SizeIsTheScreenOfTheTestServer) {
+  const HWND desktop = GetDesktopWindow();
+  ASSERT_NE(desktop, 0u);
+  EXPECT_EQ(GetDesktopWindow(), desktop);
+  const HDC dc = GetDC(desktop);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 768);
+  EXPECT_EQ(GetDeviceCaps(dc, 12), 0);
+  EXPECT_EQ(GetDeviceCaps(0, HORZRES), 0);
+  EXPECT_EQ(ReleaseDC(desktop, dc), 1);
+  EXPECT_FALSE(DestroyWindow(desktop));
+}
+
+TEST_F(WindowTest, SizeChangesFromOutsideReachTheClientRect) {
+  XResizeWindow(GetXDisplay(), GetXWindow(child_), 160, 90);
+  XSync(GetXDisplay(), False);
+  ProcessWindowEvents();
+  RECT rect = {};
+  ASSERT_TRUE(GetClientRect(child_, &rect));
+  EXPECT_EQ(rect.right, 160);
+  EXPECT_EQ(rect.bottom, 90);
+}
+
+TEST_F(WindowTest, WindowDestroyedByTheServerFailsEveryCall) {
+  MakeGlWindow();
+  // The parent goes, and the server takes the child with it.
+  XDestroyWindow(GetXDisplay(), GetXWindow(top_));
+  XSync(GetXDisplay(), False);
+  ProcessWindowEvents();
+  RECT rect = {};
+  EXPECT_FALSE(GetClientRect(child_, &rect));
+  EXPECT_EQ(GetDC(child_), 0u);
+  EXPECT_FALSE(SetWindowTextA(child_, "x"));
+  EXPECT_FALSE(SetWindowPos(child_, HWND_TOP, 0, 0, 10, 10, 0));
+  // Drawing stops: the context drawing to it is no longer current, and cannot be made so.
+  EXPECT_EQ(wglGetCurrentContext(), 0u);
+  EXPECT_FALSE(wglMakeCurrent(dc_, rc_));
+  EXPECT_FALSE(wglSwapBuffers(dc_));
+  EXPECT_FALSE(DestroyWindow(child_));
+}
+
+TEST_F(WindowTest, DestroyWindowEndsTheHandle) {
+  const unsigned long xwindow = GetXWindow(child_);
+  ASSERT_TRUE(DestroyWindow(child_));
+  EXPECT_EQ(GetDC(child_), 0u);
+  EXPECT_EQ(GetXWindow(child_), 0u);
+  EXPECT_FALSE(DestroyWindow(child_));
+  // The X window is gone from the server.
+  TXErrorTrap trap;
+  XWindowAttributes attributes;
+  XGetWindowAttributes(GetXDisplay(), xwindow, &attributes);
+  EXPECT_EQ(trap.Release(), BadWindow);
+}
+
+TEST(Windows, ChildOfAnUnknownParentFails) {
+  ASSERT_NE(GetXDisplay(), nullptr);
+  EXPECT_EQ(CreateNativeChildWindow(0x7ffffff, 0, 0, 10, 10), 0u);
+  EXPECT_EQ(CreateNativeChildWindow(0, 0, 0, 10, 10), 0u);
+}
+
+}  // namespace
