@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "Components/core/smallSysUtils.h"
+#include "Components/opengl/glConstants.h"
 #include "platform/rtl/Sets.h"
 #include "platform/win/Handles.h"
 #include "platform/win/PixelFormatDescriptor.h"
@@ -35,12 +36,6 @@ using GLclampf = float;
 using GLdouble = double;
 using GLclampd = double;
 
-// The constants the binding itself uses.
-constexpr GLenum GL_NO_ERROR = 0;
-constexpr GLenum GL_INVALID_ENUM = 0x0500;
-constexpr GLenum GL_INVALID_VALUE = 0x0501;
-constexpr GLenum GL_INVALID_OPERATION = 0x0502;
-constexpr GLenum GL_EXTENSIONS = 0x1F03;
 
 // Glyph outlines of wglUseFontOutlinesA; the binding only passes the pointer through.
 struct GLYPHMETRICSFLOAT;
