@@ -35,12 +35,15 @@ using GLclampf = float;
 using GLdouble = double;
 using GLclampd = double;
 
-// The constants the binding itself uses.
+// The constants the binding itself uses (the system's GL header, where a platform source has
+// included it, has them as macros already).
+#ifndef GL_VERSION_1_1
 constexpr GLenum GL_NO_ERROR = 0;
 constexpr GLenum GL_INVALID_ENUM = 0x0500;
 constexpr GLenum GL_INVALID_VALUE = 0x0501;
 constexpr GLenum GL_INVALID_OPERATION = 0x0502;
 constexpr GLenum GL_EXTENSIONS = 0x1F03;
+#endif
 
 // Glyph outlines of wglUseFontOutlinesA; the binding only passes the pointer through.
 struct GLYPHMETRICSFLOAT;
