@@ -3,4 +3,8 @@
 // renderer: they declare the GL functions, whose names the binding's variables bear.
 #pragma once
 
+// A source that included the system's GL header (the window layer's tests do, through GLX) has
+// every enumerant as a macro already.
+#ifndef GL_VERSION_1_1
 #include "GlConstants.inc"
+#endif

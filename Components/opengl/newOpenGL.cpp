@@ -27,6 +27,21 @@ namespace newOpenGL {
 #define NEWGL_EXT(group, name, result, parameters) result(*name) parameters = nullptr;
 #include "Components/opengl/newOpenGLProcs.h"
 
+// The core names: 112 of OpenGL 1.1 and 14 of WGL from "opengl32.dll", 3 from "glu32.dll".
+#define NEWGL_GL(name, result, parameters) +1
+constexpr int glNameCount = 0
+#include "Components/opengl/newOpenGLProcs.h"
+    ;
+#define NEWGL_WGL(name, result, parameters) +1
+constexpr int wglNameCount = 0
+#include "Components/opengl/newOpenGLProcs.h"
+    ;
+#define NEWGL_GLU(name, result, parameters) +1
+constexpr int gluNameCount = 0
+#include "Components/opengl/newOpenGLProcs.h"
+    ;
+static_assert(glNameCount == 112 && wglNameCount == 14 && gluNameCount == 3);
+
 HMODULE GLHandle = 0;
 HMODULE GLUHandle = 0;
 TExtensionState ExtensionStates[ExtensionCount] = {};

@@ -110,7 +110,11 @@ std::vector<TPixelFormat> BuildPixelFormats() {
     format.config = config;
     format.visual = visual->visualid;
     format.descriptor = Describe(display, config, *visual);
-    format.drawToPbuffer = (Attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_PBUFFER_BIT) != 0;
+    // Mesa keeps a pbuffer in a server pixmap of the configuration's buffer size but writes it
+    // with the visual's depth: where the two differ (alpha on a 24-bit visual) every switch
+    // away from the pbuffer fails with BadMatch, so such configurations draw to no pbuffer.
+    format.drawToPbuffer = (Attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_PBUFFER_BIT) &&
+                           Attribute(display, config, GLX_BUFFER_SIZE) == visual->depth;
     format.maxPbufferWidth = Attribute(display, config, GLX_MAX_PBUFFER_WIDTH);
     format.maxPbufferHeight = Attribute(display, config, GLX_MAX_PBUFFER_HEIGHT);
     format.maxPbufferPixels = Attribute(display, config, GLX_MAX_PBUFFER_PIXELS);

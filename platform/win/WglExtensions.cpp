@@ -74,10 +74,10 @@ const std::map<int, TAttribute>& Attributes() {
       {WGL_MAX_PBUFFER_PIXELS_ARB, {TMatch::Ignored, [](F f) { return f.maxPbufferPixels; }}},
       {WGL_MAX_PBUFFER_WIDTH_ARB, {TMatch::Ignored, [](F f) { return f.maxPbufferWidth; }}},
       {WGL_MAX_PBUFFER_HEIGHT_ARB, {TMatch::Ignored, [](F f) { return f.maxPbufferHeight; }}},
-      // Any pbuffer binds as an RGB texture; as an RGBA texture only one with alpha bits.
+      // Binding copies, so any pbuffer binds as an RGB or an RGBA texture (alpha 1 where the
+      // buffer has none).
       {WGL_BIND_TO_TEXTURE_RGB_ARB, {TMatch::Boolean, [](F f) { return int(f.drawToPbuffer); }}},
-      {WGL_BIND_TO_TEXTURE_RGBA_ARB,
-       {TMatch::Boolean, [](F f) { return int(f.drawToPbuffer && f.descriptor.cAlphaBits > 0); }}},
+      {WGL_BIND_TO_TEXTURE_RGBA_ARB, {TMatch::Boolean, [](F f) { return int(f.drawToPbuffer); }}},
   };
   return attributes;
 }
@@ -250,10 +250,15 @@ BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floa
       !ReadRequirements(intAttributes, requirements) ||
       !ReadRequirements(floatAttributes, requirements))
     return 0;
+  // The order is the implementation's: formats that can also draw to a pbuffer come first,
+  // since a caller may make a pbuffer of the first format without asking for one that can
+  // (the engine's off-screen context does); otherwise format order.
   UINT found = 0;
   const auto& all = PixelFormats();
-  for (size_t i = 0; i < all.size() && found < maxFormats; ++i)
-    if (Meets(all[i], requirements)) formats[found++] = int(i + 1);
+  for (bool pbuffer : {true, false})
+    for (size_t i = 0; i < all.size() && found < maxFormats; ++i)
+      if (all[i].drawToPbuffer == pbuffer && Meets(all[i], requirements))
+        formats[found++] = int(i + 1);
   *count = found;
   return 1;
 }

@@ -100,7 +100,8 @@ BOOL wglGetPixelFormatAttribivARB(HDC dc, int format, int layerPlane, UINT count
 BOOL wglGetPixelFormatAttribfvARB(HDC dc, int format, int layerPlane, UINT count,
                                   const int* attributes, FLOAT* values);
 // Up to maxFormats formats that meet both attribute lists (pairs ended by 0; either may be
-// null), in format order, and their number; false for an unknown attribute.
+// null), those that can draw to a pbuffer first, each group in format order, and their
+// number; false for an unknown attribute.
 BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
                              UINT maxFormats, int* formats, UINT* count);
 

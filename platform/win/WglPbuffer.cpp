@@ -150,8 +150,6 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int format, int width, int height, const
   if (!display || !FindDC(dc) || !pixelFormat || !pixelFormat->drawToPbuffer || width <= 0 ||
       height <= 0 || !ReadPbufferAttributes(attributes, p, largest))
     return 0;
-  // An RGBA texture needs alpha bits in the format (WGL_BIND_TO_TEXTURE_RGBA_ARB).
-  if (p.textureFormat == WGL_TEXTURE_RGBA_ARB && pixelFormat->descriptor.cAlphaBits == 0) return 0;
   const int glxAttributes[] = {GLX_PBUFFER_WIDTH,    width, GLX_PBUFFER_HEIGHT,     height,
                                GLX_LARGEST_PBUFFER,  largest ? True : False,
                                GLX_PRESERVED_CONTENTS, True, None};

@@ -1,5 +1,6 @@
-// Tests of the pixel formats: the record's reading of a driver description, the nine keys and
-// the stable merge sort the window contexts rank the list by.
+// Tests of the pixel formats: the record's reading of a driver description, the nine keys, the
+// stable merge sort the window contexts rank the list by, and the list of Mesa's formats on a
+// window in the X server.
 #include "Components/opengl/Korvo3dPixelformats.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,11 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
+
+// Last: the X headers' macros would clash with what comes before.
+#include "tests/opengl/GLWindowFixture.h"
 
 namespace {
 
@@ -226,6 +231,51 @@ TEST(T3dOpenglPixelformat, SetFromDescriptorReadsFlagsAndBitCounts) {
     EXPECT_EQ(format.StencilBits, 255);
     EXPECT_EQ(format.Index, 5) << "the index is not the descriptor's";
   }
+}
+
+// ---- Mesa's formats on a window ----
+
+using opengltest::GLWindowTest;
+
+TEST_F(GLWindowTest, UpdateListsEveryDriverFormatInIndexOrder) {
+  T3dOpenglPixelformats list;
+  list.Update(dc_);
+  const int32_t count = newOpenGL::wglDescribePixelFormat(dc_, 0, 0, nullptr);
+  ASSERT_GT(count, 0);
+  ASSERT_EQ(list.Count(), count);
+  for (int32_t i = 0; i < count; ++i) {
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    newOpenGL::wglDescribePixelFormat(dc_, i + 1, sizeof(descriptor), &descriptor);
+    T3dOpenglPixelformat expected;
+    expected.SetFromDescriptor(descriptor);
+    const T3dPixelformat* item = list.GetItem(i);
+    EXPECT_EQ(item->Index, i + 1);
+    EXPECT_EQ(std::tie(item->Stereo, item->DrawToWindow, item->DrawToBitmap, item->DoubleBuffer,
+                       item->Accelerated, item->AlphaBits, item->ColorBits, item->StencilBits, item->DepthBits),
+              std::tie(expected.Stereo, expected.DrawToWindow, expected.DrawToBitmap, expected.DoubleBuffer,
+                       expected.Accelerated, expected.AlphaBits, expected.ColorBits, expected.StencilBits,
+                       expected.DepthBits))
+        << "format " << i + 1;
+  }
+}
+
+// The first window context's ranking takes a format no other one beats: accelerated, then
+// double-buffered, then mono, then colour, depth, stencil and alpha bits; a context made on it
+// becomes current.
+TEST_F(GLWindowTest, FirstContextTakesTheBestRankedFormat) {
+  ASSERT_NO_FATAL_FAILURE(MakeCurrentContext());
+  auto rank = [](const T3dPixelformat* f) {
+    return std::tuple(f->Accelerated, f->DoubleBuffer, !f->Stereo, f->ColorBits, f->DepthBits, f->StencilBits,
+                      f->AlphaBits);
+  };
+  const T3dPixelformat* first = formats_.GetItem(0);
+  EXPECT_TRUE(first->Accelerated);
+  EXPECT_TRUE(first->DoubleBuffer);
+  for (int32_t i = 1; i < formats_.Count(); ++i) {
+    EXPECT_GE(rank(first), rank(formats_.GetItem(i))) << "format " << formats_.GetItem(i)->Index;
+  }
+  EXPECT_EQ(newOpenGL::wglGetCurrentContext(), rc_);
+  EXPECT_EQ(newOpenGL::wglGetCurrentDC(), dc_);
 }
 
 }  // namespace

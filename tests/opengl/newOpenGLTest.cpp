@@ -1,6 +1,6 @@
 // Tests of the OpenGL binding: the whole-token search, the extension table's rules through a
-// recording driver installed in the function variables, the GL error check and the
-// floating-point environment. The same rules against Mesa's real driver: newOpenGLMesaTest.cpp.
+// recording driver installed in the function variables, the GL error check, the floating-point
+// environment, and the loading and the extension table against Mesa's driver in the X server.
 #include "Components/opengl/newOpenGL.h"
 
 #include <fenv.h>
@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 #include "Components/core/Korvo3dExceptions.h"
 #include "tests/support/Raises.h"
+// Last: the X headers' macros would clash with what comes before.
+#include "tests/opengl/GLWindowFixture.h"
 
 using namespace newOpenGL;
 
@@ -350,6 +353,160 @@ TEST(FloatingPoint, EveryExceptionMaskedAndRoundingToNearest) {
   EXPECT_TRUE(std::isnan(zero / zero));
   volatile long double zeroL = 0.0L;
   EXPECT_TRUE(std::isinf(1.0L / zeroL));
+}
+
+// ---- Against Mesa's driver ----
+
+TEST(InitOpenGL, LoadsBothLibrariesAndResolvesTheCoreNames) {
+  ASSERT_TRUE(InitOpenGL());
+  EXPECT_NE(GLHandle, 0u);
+  EXPECT_NE(GLUHandle, 0u);
+  std::vector<std::string> missing;
+#define NEWGL_GL(name, result, parameters) \
+  if (newOpenGL::name == nullptr) missing.emplace_back(#name);
+#define NEWGL_GLU(name, result, parameters) \
+  if (newOpenGL::name == nullptr) missing.emplace_back(#name);
+#include "Components/opengl/newOpenGLProcs.h"
+  // The WGL calls the window layer provides; SetPixelFormat is its GDI one.
+  const std::pair<const char*, void*> wgl[] = {
+      {"wglCreateContext", reinterpret_cast<void*>(wglCreateContext)},
+      {"wglDeleteContext", reinterpret_cast<void*>(wglDeleteContext)},
+      {"wglGetCurrentContext", reinterpret_cast<void*>(wglGetCurrentContext)},
+      {"wglGetCurrentDC", reinterpret_cast<void*>(wglGetCurrentDC)},
+      {"wglGetProcAddress", reinterpret_cast<void*>(wglGetProcAddress)},
+      {"wglMakeCurrent", reinterpret_cast<void*>(wglMakeCurrent)},
+      {"wglShareLists", reinterpret_cast<void*>(wglShareLists)},
+      {"wglSwapBuffers", reinterpret_cast<void*>(wglSwapBuffers)},
+      {"wglDescribePixelFormat", reinterpret_cast<void*>(wglDescribePixelFormat)},
+      {"SetPixelFormat", reinterpret_cast<void*>(SetPixelFormat)},
+  };
+  for (const auto& [name, value] : wgl) {
+    if (value == nullptr) missing.emplace_back(name);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{}) << "unresolved";
+  for (const auto& [name, value] : ExtensionVariables()) {
+    if (name != "glTexImage3D") {
+      EXPECT_EQ(value, nullptr) << name << " waits for ReadExtensions";
+    }
+  }
+}
+
+// The words of an extension string.
+std::set<std::string> Tokens(const char* text) {
+  std::set<std::string> tokens;
+  std::istringstream words(text != nullptr ? text : "");
+  for (std::string word; words >> word;) tokens.insert(word);
+  return tokens;
+}
+
+class MesaExtensionsTest : public opengltest::GLWindowTest {
+ protected:
+  void SetUp() override {
+    opengltest::GLWindowTest::SetUp();
+    for (TExtensionState& state : ExtensionStates) state = {};
+    ClearExtensionVariables();
+  }
+  void TearDown() override {
+    opengltest::GLWindowTest::TearDown();
+    for (TExtensionState& state : ExtensionStates) state = {};
+    ClearExtensionVariables();
+  }
+};
+
+TEST_F(MesaExtensionsTest, ReadExtensionsMatchesTheDriversStrings) {
+  ASSERT_NO_FATAL_FAILURE(MakeCurrentContext());
+  ReadExtensions(dc_);
+
+  // What the show needs of Mesa, and what Mesa does not have.
+  for (TExtension row : {extARB_multitexture, extEXT_texture_env_combine, extARB_texture_env_combine,
+                         extTexture_cube_map, extEXT_texture3D}) {
+    EXPECT_EQ(ExtensionStates[row].ToBits(), 6) << rowNames[row];
+  }
+  EXPECT_TRUE(ExtensionStates[extNV_vertex_program].Empty());
+  EXPECT_TRUE(ExtensionStates[extNV_texture_shader].Empty());
+  EXPECT_TRUE(ExtensionStates[extModelview_matrix2].Empty());
+  EXPECT_NE(glActiveTextureARB, nullptr);
+  EXPECT_NE(glClientActiveTextureARB, nullptr);
+  EXPECT_NE(glMultiTexCoord2fARB, nullptr);
+  EXPECT_NE(glTexImage3D, nullptr);
+  EXPECT_EQ(glBindProgramNV, nullptr);
+
+  // Every row that tests one name is 6 exactly when the driver lists the name.
+  const std::set<std::string> gl = Tokens(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+  ASSERT_FALSE(gl.empty());
+  const std::pair<TExtension, const char*> named[] = {
+      {extARB_texture_compression, "GL_ARB_texture_compression"},
+      {extEXT_separate_specular_color, "GL_EXT_separate_specular_color"},
+      {extEXT_texture_env_combine, "GL_EXT_texture_env_combine"},
+      {extARB_texture_env_combine, "GL_ARB_texture_env_combine"},
+      {extARB_texture_env_dot3, "GL_ARB_texture_env_dot3"},
+      {extIBM_texture_mirrored_repeat, "GL_IBM_texture_mirrored_repeat"},
+      {extEXT_texture_edge_clamp, "GL_EXT_texture_edge_clamp"},
+      {extARB_texture_border_clamp, "GL_ARB_texture_border_clamp"},
+      {extEXT_compiled_vertex_array, "GL_EXT_compiled_vertex_array"},
+      {extEXT_draw_range_elements, "GL_EXT_draw_range_elements"},
+      {extEXT_blend_minmax, "GL_EXT_blend_minmax"},
+      {extEXT_blend_subtract, "GL_EXT_blend_subtract"},
+      {extEXT_secondary_color, "GL_EXT_secondary_color"},
+      {extSGIS_generate_mipmap, "GL_SGIS_generate_mipmap"},
+      {extNV_vertex_array_range, "GL_NV_vertex_array_range"},
+      {extNV_vertex_array_range2, "GL_NV_vertex_array_range2"},
+      {extNV_evaluators, "GL_NV_evaluators"},
+      {extNV_fence, "GL_NV_fence"},
+      {extNV_vertex_program, "GL_NV_vertex_program"},
+      {extNV_texture_shader, "GL_NV_texture_shader"},
+  };
+  for (const auto& [row, name] : named) {
+    EXPECT_EQ(ExtensionStates[row].ToBits(), gl.count(name) == 1 ? 6 : 0) << name;
+  }
+  EXPECT_EQ(glLockArraysEXT != nullptr, gl.count("GL_EXT_compiled_vertex_array") == 1);
+  EXPECT_EQ(glBlendEquationEXT != nullptr, gl.count("GL_EXT_blend_minmax") == 1);
+
+  // The WGL rows follow the window layer's WGL string.
+  ASSERT_NE(wglGetExtensionsStringARB, nullptr);
+  EXPECT_EQ(ExtensionStates[extWGL_ARB_extensions_string].ToBits(), 6);
+  const std::set<std::string> wgl = Tokens(wglGetExtensionsStringARB(dc_));
+  EXPECT_EQ(ExtensionStates[extWGL_ARB_pixel_format].ToBits(), 6);
+  EXPECT_EQ(ExtensionStates[extWGL_ARB_pbuffer].ToBits(), 6);
+  for (const auto& [row, name] : {std::pair{extWGL_ARB_buffer_region, "WGL_ARB_buffer_region"},
+                                  std::pair{extWGL_ARB_render_texture, "WGL_ARB_render_texture"},
+                                  std::pair{extWGL_EXT_swap_control, "WGL_EXT_swap_control"}}) {
+    EXPECT_EQ(ExtensionStates[row].ToBits(), wgl.count(name) == 1 ? 6 : 0) << name;
+  }
+  EXPECT_EQ(wglSwapIntervalEXT != nullptr, wgl.count("WGL_EXT_swap_control") == 1);
+  EXPECT_EQ(glDrawMeshNV, nullptr) << "no driver here has it";
+}
+
+// The resolved entry points work on the current context, and the driver's errors reach the
+// check with their codes.
+TEST_F(MesaExtensionsTest, ResolvedEntryPointsWorkAndErrorsAreReported) {
+  ASSERT_NO_FATAL_FAILURE(MakeCurrentContext());
+  ReadExtensions(dc_);
+  ASSERT_TRUE(CheckGLError<ETextureExeption>("before"));
+
+  constexpr GLenum GL_TEXTURE1_ARB = 0x84C1;
+  constexpr GLenum GL_ACTIVE_TEXTURE_ARB = 0x84E0;
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  GLint active = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+  EXPECT_EQ(active, static_cast<GLint>(GL_TEXTURE1_ARB));
+  glActiveTextureARB(GL_TEXTURE1_ARB - 1);
+
+  constexpr GLenum GL_TEXTURE_3D = 0x806F;
+  constexpr GLenum GL_RGBA = 0x1908;
+  constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_3D, texture);
+  const uint8_t texels[4 * 4 * 4 * 4] = {};
+  glTexImage3D(GL_TEXTURE_3D, 0, static_cast<GLint>(GL_RGBA), 4, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  EXPECT_TRUE(CheckGLError<ETextureExeption>("3D upload"));
+  glDeleteTextures(1, &texture);
+
+  glEnable(0xFFFF);  // no such capability
+  EXPECT_RAISES(CheckGLError<ESetTextureExeption>("setTexture failed"), ESetTextureExeption,
+                "setTexture failed; errnum:1280");
+  EXPECT_TRUE(CheckGLError<ESetTextureExeption>("setTexture failed"));
 }
 
 }  // namespace
