@@ -74,8 +74,8 @@ PIXELFORMATDESCRIPTOR Describe(Display* display, GLXFBConfig config, const XVisu
   d.cBlueShift = BYTE(visual.blue_mask ? std::countr_zero(visual.blue_mask) : 0);
   // Alpha sits above the colour channels of the pixel.
   if (d.cAlphaBits)
-    d.cAlphaShift = BYTE(std::max({d.cRedShift + d.cRedBits, d.cGreenShift + d.cGreenBits,
-                                   d.cBlueShift + d.cBlueBits}));
+    d.cAlphaShift = BYTE(std::max(
+        {d.cRedShift + d.cRedBits, d.cGreenShift + d.cGreenBits, d.cBlueShift + d.cBlueBits}));
   d.cAccumRedBits = BYTE(Attribute(display, config, GLX_ACCUM_RED_SIZE));
   d.cAccumGreenBits = BYTE(Attribute(display, config, GLX_ACCUM_GREEN_SIZE));
   d.cAccumBlueBits = BYTE(Attribute(display, config, GLX_ACCUM_BLUE_SIZE));
@@ -224,7 +224,8 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     window = FindWindow(handle);
   }
   TXErrorTrap trap;
-  const GLXWindow glxWindow = glXCreateWindow(display, pixelFormat->config, window->xwindow, nullptr);
+  const GLXWindow glxWindow =
+      glXCreateWindow(display, pixelFormat->config, window->xwindow, nullptr);
   if (trap.Release("SetPixelFormat failed") != 0 || !glxWindow) return 0;
   window->glxWindow = glxWindow;
   window->pixelFormat = format;
@@ -312,8 +313,7 @@ BOOL wglShareLists(HGLRC first, HGLRC second) {
   Display* display = GetXDisplay();
   TContext* source = FindContext(first);
   TContext* target = FindContext(second);
-  if (!display || !source || !target || first == second || target->everCurrent ||
-      target->sharing)
+  if (!display || !source || !target || first == second || target->everCurrent || target->sharing)
     return 0;
   const TPixelFormat* format = FindPixelFormat(target->format);
   TXErrorTrap trap;

@@ -21,7 +21,7 @@ namespace {
 struct TRegion {
   HDC dc = 0;
   UINT type = 0;
-  int width = 0, height = 0;  // of what was saved; 0 when nothing is saved
+  int width = 0, height = 0;         // of what was saved; 0 when nothing is saved
   std::vector<uint8_t> front, back;  // RGBA
   std::vector<GLuint> depth;
   std::vector<uint8_t> stencil;
@@ -77,8 +77,8 @@ void PlainPixelTransfer() {
 // Switches off what would change drawn pixels: tests, blending, fog, logic operation, every
 // texture unit's targets, and the shading program.
 void PlainFragments() {
-  const GLenum off[] = {GL_ALPHA_TEST, GL_BLEND,      GL_DEPTH_TEST,  GL_STENCIL_TEST,
-                        GL_SCISSOR_TEST, GL_FOG,      GL_COLOR_LOGIC_OP, GL_COLOR_SUM,
+  const GLenum off[] = {GL_ALPHA_TEST,           GL_BLEND, GL_DEPTH_TEST,     GL_STENCIL_TEST,
+                        GL_SCISSOR_TEST,         GL_FOG,   GL_COLOR_LOGIC_OP, GL_COLOR_SUM,
                         GL_FRAGMENT_PROGRAM_ARB, GL_DITHER};
   for (GLenum state : off) glDisable(state);
   auto activeTexture = GlProc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
@@ -100,7 +100,8 @@ using namespace winimpl;
 
 HANDLE wglCreateBufferRegionARB(HDC dc, int layerPlane, UINT type) {
   TDrawable drawable;
-  if (!DrawableOfDC(dc, drawable) || layerPlane != 0 || type == 0 || (type & ~kAllBuffers)) return 0;
+  if (!DrawableOfDC(dc, drawable) || layerPlane != 0 || type == 0 || (type & ~kAllBuffers))
+    return 0;
   TRegion region;
   region.dc = dc;
   region.type = type;

@@ -29,10 +29,13 @@ bool Has(const TPixelFormat& f, DWORD flag) { return (f.descriptor.dwFlags & fla
 const std::map<int, TAttribute>& Attributes() {
   using F = const TPixelFormat&;
   static const std::map<int, TAttribute> attributes = {
-      {WGL_DRAW_TO_WINDOW_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_DRAW_TO_WINDOW)); }}},
-      {WGL_DRAW_TO_BITMAP_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_DRAW_TO_BITMAP)); }}},
+      {WGL_DRAW_TO_WINDOW_ARB,
+       {TMatch::Boolean, [](F f) { return int(Has(f, PFD_DRAW_TO_WINDOW)); }}},
+      {WGL_DRAW_TO_BITMAP_ARB,
+       {TMatch::Boolean, [](F f) { return int(Has(f, PFD_DRAW_TO_BITMAP)); }}},
       {WGL_ACCELERATION_ARB,
-       {TMatch::Exact, [](F f) {
+       {TMatch::Exact,
+        [](F f) {
           return Has(f, PFD_GENERIC_FORMAT) ? WGL_NO_ACCELERATION_ARB : WGL_FULL_ACCELERATION_ARB;
         }}},
       {WGL_NEED_PALETTE_ARB, {TMatch::Boolean, [](F) { return 0; }}},
@@ -46,12 +49,15 @@ const std::map<int, TAttribute>& Attributes() {
       {WGL_SHARE_STENCIL_ARB, {TMatch::Boolean, [](F) { return 0; }}},
       {WGL_SHARE_ACCUM_ARB, {TMatch::Boolean, [](F) { return 0; }}},
       {WGL_SUPPORT_GDI_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_SUPPORT_GDI)); }}},
-      {WGL_SUPPORT_OPENGL_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_SUPPORT_OPENGL)); }}},
+      {WGL_SUPPORT_OPENGL_ARB,
+       {TMatch::Boolean, [](F f) { return int(Has(f, PFD_SUPPORT_OPENGL)); }}},
       {WGL_DOUBLE_BUFFER_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_DOUBLEBUFFER)); }}},
       {WGL_STEREO_ARB, {TMatch::Boolean, [](F f) { return int(Has(f, PFD_STEREO)); }}},
       {WGL_PIXEL_TYPE_ARB,
-       {TMatch::Exact, [](F f) {
-          return f.descriptor.iPixelType == PFD_TYPE_RGBA ? WGL_TYPE_RGBA_ARB : WGL_TYPE_COLORINDEX_ARB;
+       {TMatch::Exact,
+        [](F f) {
+          return f.descriptor.iPixelType == PFD_TYPE_RGBA ? WGL_TYPE_RGBA_ARB
+                                                          : WGL_TYPE_COLORINDEX_ARB;
         }}},
       {WGL_COLOR_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cColorBits); }}},
       {WGL_RED_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cRedBits); }}},
@@ -63,10 +69,14 @@ const std::map<int, TAttribute>& Attributes() {
       {WGL_ALPHA_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAlphaBits); }}},
       {WGL_ALPHA_SHIFT_ARB, {TMatch::Ignored, [](F f) { return int(f.descriptor.cAlphaShift); }}},
       {WGL_ACCUM_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumBits); }}},
-      {WGL_ACCUM_RED_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumRedBits); }}},
-      {WGL_ACCUM_GREEN_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumGreenBits); }}},
-      {WGL_ACCUM_BLUE_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumBlueBits); }}},
-      {WGL_ACCUM_ALPHA_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumAlphaBits); }}},
+      {WGL_ACCUM_RED_BITS_ARB,
+       {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumRedBits); }}},
+      {WGL_ACCUM_GREEN_BITS_ARB,
+       {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumGreenBits); }}},
+      {WGL_ACCUM_BLUE_BITS_ARB,
+       {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumBlueBits); }}},
+      {WGL_ACCUM_ALPHA_BITS_ARB,
+       {TMatch::Minimum, [](F f) { return int(f.descriptor.cAccumAlphaBits); }}},
       {WGL_DEPTH_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cDepthBits); }}},
       {WGL_STENCIL_BITS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cStencilBits); }}},
       {WGL_AUX_BUFFERS_ARB, {TMatch::Minimum, [](F f) { return int(f.descriptor.cAuxBuffers); }}},
@@ -287,7 +297,8 @@ BOOL wglSwapIntervalEXT(int interval) {
 int wglGetSwapIntervalEXT() {
   Display* display = GetXDisplay();
   TDrawable drawable;
-  if (!display || SwapControl() == TSwapControl::Unavailable || !DrawableOfDC(CurrentDC(), drawable))
+  if (!display || SwapControl() == TSwapControl::Unavailable ||
+      !DrawableOfDC(CurrentDC(), drawable))
     return 0;
   if (SwapControl() == TSwapControl::Ext) {
     unsigned value = 0;

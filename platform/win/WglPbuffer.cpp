@@ -56,11 +56,16 @@ GLenum ColourBuffer(const TPbuffer& p, int buffer) {
   const bool doubleBuffered = (d.dwFlags & PFD_DOUBLEBUFFER) != 0;
   const bool stereo = (d.dwFlags & PFD_STEREO) != 0;
   switch (buffer) {
-    case WGL_FRONT_LEFT_ARB: return GL_FRONT_LEFT;
-    case WGL_FRONT_RIGHT_ARB: return stereo ? GL_FRONT_RIGHT : 0;
-    case WGL_BACK_LEFT_ARB: return doubleBuffered ? GL_BACK_LEFT : 0;
-    case WGL_BACK_RIGHT_ARB: return doubleBuffered && stereo ? GL_BACK_RIGHT : 0;
-    default: break;
+    case WGL_FRONT_LEFT_ARB:
+      return GL_FRONT_LEFT;
+    case WGL_FRONT_RIGHT_ARB:
+      return stereo ? GL_FRONT_RIGHT : 0;
+    case WGL_BACK_LEFT_ARB:
+      return doubleBuffered ? GL_BACK_LEFT : 0;
+    case WGL_BACK_RIGHT_ARB:
+      return doubleBuffered && stereo ? GL_BACK_RIGHT : 0;
+    default:
+      break;
   }
   const int aux = buffer - (WGL_BACK_RIGHT_ARB + 1);
   return aux >= 0 && aux < 10 && aux < d.cAuxBuffers ? GLenum(GL_AUX0 + aux) : 0;
@@ -150,8 +155,8 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int format, int width, int height, const
   if (!display || !FindDC(dc) || !pixelFormat || !pixelFormat->drawToPbuffer || width <= 0 ||
       height <= 0 || !ReadPbufferAttributes(attributes, p, largest))
     return 0;
-  const int glxAttributes[] = {GLX_PBUFFER_WIDTH,    width, GLX_PBUFFER_HEIGHT,     height,
-                               GLX_LARGEST_PBUFFER,  largest ? True : False,
+  const int glxAttributes[] = {GLX_PBUFFER_WIDTH,   width, GLX_PBUFFER_HEIGHT, height,
+                               GLX_LARGEST_PBUFFER, largest ? True : False,
                                GLX_PRESERVED_CONTENTS, True, None};
   TXErrorTrap trap;
   p.pbuffer = glXCreatePbuffer(display, pixelFormat->config, glxAttributes);
@@ -197,16 +202,33 @@ BOOL wglQueryPbufferARB(HPBUFFERARB pbuffer, int attribute, int* value) {
   const TPbuffer* p = FindPbuffer(pbuffer);
   if (!p || !value) return 0;
   switch (attribute) {
-    case WGL_PBUFFER_WIDTH_ARB: *value = p->width; return 1;
-    case WGL_PBUFFER_HEIGHT_ARB: *value = p->height; return 1;
+    case WGL_PBUFFER_WIDTH_ARB:
+      *value = p->width;
+      return 1;
+    case WGL_PBUFFER_HEIGHT_ARB:
+      *value = p->height;
+      return 1;
     // GLX preserves the contents (GLX_PRESERVED_CONTENTS): they are never lost.
-    case WGL_PBUFFER_LOST_ARB: *value = 0; return 1;
-    case WGL_TEXTURE_FORMAT_ARB: *value = p->textureFormat; return 1;
-    case WGL_TEXTURE_TARGET_ARB: *value = p->textureTarget; return 1;
-    case WGL_MIPMAP_TEXTURE_ARB: *value = p->mipmapTexture ? 1 : 0; return 1;
-    case WGL_MIPMAP_LEVEL_ARB: *value = 0; return 1;
-    case WGL_CUBE_MAP_FACE_ARB: *value = WGL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB; return 1;
-    default: return 0;
+    case WGL_PBUFFER_LOST_ARB:
+      *value = 0;
+      return 1;
+    case WGL_TEXTURE_FORMAT_ARB:
+      *value = p->textureFormat;
+      return 1;
+    case WGL_TEXTURE_TARGET_ARB:
+      *value = p->textureTarget;
+      return 1;
+    case WGL_MIPMAP_TEXTURE_ARB:
+      *value = p->mipmapTexture ? 1 : 0;
+      return 1;
+    case WGL_MIPMAP_LEVEL_ARB:
+      *value = 0;
+      return 1;
+    case WGL_CUBE_MAP_FACE_ARB:
+      *value = WGL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB;
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -227,8 +249,8 @@ BOOL wglBindTexImageARB(HPBUFFERARB pbuffer, int buffer) {
   glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
   glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
   const GLint internalFormat = p->textureFormat == WGL_TEXTURE_RGBA_ARB ? GL_RGBA : GL_RGB;
-  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, p->width, p->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
   glPopClientAttrib();
   p->bound.insert(buffer);
   return 1;

@@ -104,9 +104,9 @@ Window CreateXWindow(Display* display, Window parent, int x, int y, int width, i
     xvisual = visual->visual;
   }
   TXErrorTrap trap;
-  const Window xwindow =
-      XCreateWindow(display, parent, x, y, unsigned(std::max(width, 1)),
-                    unsigned(std::max(height, 1)), 0, depth, InputOutput, xvisual, mask, &attributes);
+  const Window xwindow = XCreateWindow(display, parent, x, y, unsigned(std::max(width, 1)),
+                                       unsigned(std::max(height, 1)), 0, depth, InputOutput,
+                                       xvisual, mask, &attributes);
   if (trap.Release("Cannot create window") != 0) return 0;
   return xwindow;
 }
@@ -139,8 +139,8 @@ bool RecreateWindow(HWND handle, const XVisualInfo& visual) {
   TWindow* window = FindWindow(handle);
   if (!display || !window || window->desktop) return false;
   const Colormap colormap = XCreateColormap(display, window->parent, visual.visual, AllocNone);
-  const Window xwindow = CreateXWindow(display, window->parent, window->x, window->y,
-                                       window->width, window->height, &visual, colormap);
+  const Window xwindow = CreateXWindow(display, window->parent, window->x, window->y, window->width,
+                                       window->height, &visual, colormap);
   if (!xwindow) {
     XFreeColormap(display, colormap);
     return false;
@@ -218,7 +218,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     return 0;
   TXErrorTrap trap;
   if ((flags & SWP_FRAMECHANGED) && w->topLevel) ApplyFrame(display, *w);
-  XMoveResizeWindow(display, w->xwindow, x, y, unsigned(std::max(cx, 1)), unsigned(std::max(cy, 1)));
+  XMoveResizeWindow(display, w->xwindow, x, y, unsigned(std::max(cx, 1)),
+                    unsigned(std::max(cy, 1)));
   XRaiseWindow(display, w->xwindow);
   if (trap.Release("SetWindowPos failed") != 0) return 0;
   w->x = x;

@@ -25,7 +25,7 @@ struct TWindow {
   LONG style = 0;
   std::string text;
   HDC dc = 0;
-  int pixelFormat = 0;       // set once by SetPixelFormat
+  int pixelFormat = 0;          // set once by SetPixelFormat
   unsigned long glxWindow = 0;  // the GLX window made for that format
 };
 

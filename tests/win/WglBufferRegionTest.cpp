@@ -41,9 +41,9 @@ int StencilAt(int x, int y) {
 }
 
 TEST_F(BufferRegionTest, SavedRectangleComesBackOverANewFrame) {
-  const HANDLE region =
-      wglCreateBufferRegionARB(dc_, 0, WGL_BACK_COLOR_BUFFER_BIT_ARB | WGL_DEPTH_BUFFER_BIT_ARB |
-                                           WGL_STENCIL_BUFFER_BIT_ARB);
+  const HANDLE region = wglCreateBufferRegionARB(
+      dc_, 0,
+      WGL_BACK_COLOR_BUFFER_BIT_ARB | WGL_DEPTH_BUFFER_BIT_ARB | WGL_STENCIL_BUFFER_BIT_ARB);
   ASSERT_NE(region, 0u);
   ClearTo(0, 0, 1, 0.25, 7);
   ASSERT_TRUE(wglSaveBufferRegionARB(region, 10, 20, 50, 40));

@@ -23,10 +23,10 @@ std::set<std::string> Tokens(const char* text) {
 }
 
 TEST_F(WindowTest, ExtensionStringListsWhatTheLayerProvides) {
-  EXPECT_EQ(Tokens(wglGetExtensionsStringARB(dc_)),
-            (std::set<std::string>{"WGL_ARB_extensions_string", "WGL_ARB_pixel_format",
-                                   "WGL_ARB_pbuffer", "WGL_ARB_render_texture",
-                                   "WGL_ARB_buffer_region"}));
+  EXPECT_EQ(
+      Tokens(wglGetExtensionsStringARB(dc_)),
+      (std::set<std::string>{"WGL_ARB_extensions_string", "WGL_ARB_pixel_format", "WGL_ARB_pbuffer",
+                             "WGL_ARB_render_texture", "WGL_ARB_buffer_region"}));
   EXPECT_EQ(wglGetExtensionsStringARB(0), nullptr);
 }
 
@@ -71,16 +71,16 @@ TEST_F(WindowTest, AttributesAgreeWithTheDescriptors) {
     FLOAT floats[n] = {};
     ASSERT_TRUE(wglGetPixelFormatAttribivARB(dc_, i, 0, n, attributes, values));
     ASSERT_TRUE(wglGetPixelFormatAttribfvARB(dc_, i, 0, n, attributes, floats));
-    const int expected[n] = {(d.dwFlags & PFD_DRAW_TO_WINDOW) != 0,
-                             (d.dwFlags & PFD_DOUBLEBUFFER) != 0,
-                             (d.dwFlags & PFD_STEREO) != 0,
-                             d.cColorBits,
-                             d.cAlphaBits,
-                             d.cDepthBits,
-                             d.cStencilBits,
-                             d.dwFlags & PFD_GENERIC_FORMAT ? WGL_NO_ACCELERATION_ARB
-                                                            : WGL_FULL_ACCELERATION_ARB,
-                             WGL_TYPE_RGBA_ARB};
+    const int expected[n] = {
+        (d.dwFlags & PFD_DRAW_TO_WINDOW) != 0,
+        (d.dwFlags & PFD_DOUBLEBUFFER) != 0,
+        (d.dwFlags & PFD_STEREO) != 0,
+        d.cColorBits,
+        d.cAlphaBits,
+        d.cDepthBits,
+        d.cStencilBits,
+        d.dwFlags & PFD_GENERIC_FORMAT ? WGL_NO_ACCELERATION_ARB : WGL_FULL_ACCELERATION_ARB,
+        WGL_TYPE_RGBA_ARB};
     for (UINT k = 0; k < n; ++k) {
       EXPECT_EQ(values[k], expected[k]) << k;
       EXPECT_EQ(floats[k], FLOAT(expected[k])) << k;
@@ -91,8 +91,8 @@ TEST_F(WindowTest, AttributesAgreeWithTheDescriptors) {
   for (int i = 1; i <= count; ++i) {
     XVisualInfo* visual = glXGetVisualFromFBConfig(GetXDisplay(), configs[size_t(i) - 1]);
     ASSERT_NE(visual, nullptr);
-    const bool deepEnough = wintest::ConfigAttribute(configs[size_t(i) - 1], GLX_BUFFER_SIZE) ==
-                            visual->depth;
+    const bool deepEnough =
+        wintest::ConfigAttribute(configs[size_t(i) - 1], GLX_BUFFER_SIZE) == visual->depth;
     XFree(visual);
     EXPECT_EQ(Attribute(dc_, i, WGL_DRAW_TO_PBUFFER_ARB), int(deepEnough)) << i;
   }
@@ -113,25 +113,36 @@ void ExpectChoiceMatches(HDC dc, const int* request, bool (*meets)(HDC, int)) {
   const int count = wglDescribePixelFormat(dc, 0, 0, nullptr);
   for (int pbuffer : {1, 0})
     for (int i = 1; i <= count && expected.size() < 256; ++i)
-      if (Attribute(dc, i, WGL_DRAW_TO_PBUFFER_ARB) == pbuffer && meets(dc, i)) expected.push_back(i);
+      if (Attribute(dc, i, WGL_DRAW_TO_PBUFFER_ARB) == pbuffer && meets(dc, i))
+        expected.push_back(i);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(std::vector<int>(formats, formats + found), expected);
 }
 
-
 TEST_F(WindowTest, ChoiceForAnOffscreenBuffer) {
   // What an off-screen request asks: 32 colour bits, 24 depth bits, single buffering.
-  const int pbuffer[] = {WGL_COLOR_BITS_ARB, 32, WGL_DEPTH_BITS_ARB, 24, WGL_DOUBLE_BUFFER_ARB, 0, 0};
+  const int pbuffer[] = {
+      WGL_COLOR_BITS_ARB, 32, WGL_DEPTH_BITS_ARB, 24, WGL_DOUBLE_BUFFER_ARB, 0, 0};
   ExpectChoiceMatches(dc_, pbuffer, [](HDC dc, int f) {
-    return Attribute(dc, f, WGL_COLOR_BITS_ARB) >= 32 && Attribute(dc, f, WGL_DEPTH_BITS_ARB) >= 24 &&
+    return Attribute(dc, f, WGL_COLOR_BITS_ARB) >= 32 &&
+           Attribute(dc, f, WGL_DEPTH_BITS_ARB) >= 24 &&
            Attribute(dc, f, WGL_DOUBLE_BUFFER_ARB) == 0;
   });
   // And one that is bound to an RGBA texture.
-  const int texture[] = {WGL_COLOR_BITS_ARB,      32, WGL_DEPTH_BITS_ARB,           24,
-                         WGL_DOUBLE_BUFFER_ARB,   0,  WGL_DRAW_TO_PBUFFER_ARB,      1,
-                         WGL_BIND_TO_TEXTURE_RGBA_ARB, 1, 0};
+  const int texture[] = {WGL_COLOR_BITS_ARB,
+                         32,
+                         WGL_DEPTH_BITS_ARB,
+                         24,
+                         WGL_DOUBLE_BUFFER_ARB,
+                         0,
+                         WGL_DRAW_TO_PBUFFER_ARB,
+                         1,
+                         WGL_BIND_TO_TEXTURE_RGBA_ARB,
+                         1,
+                         0};
   ExpectChoiceMatches(dc_, texture, [](HDC dc, int f) {
-    return Attribute(dc, f, WGL_DEPTH_BITS_ARB) >= 24 && Attribute(dc, f, WGL_DOUBLE_BUFFER_ARB) == 0 &&
+    return Attribute(dc, f, WGL_DEPTH_BITS_ARB) >= 24 &&
+           Attribute(dc, f, WGL_DOUBLE_BUFFER_ARB) == 0 &&
            Attribute(dc, f, WGL_DRAW_TO_PBUFFER_ARB) == 1;
   });
   // Enumerated values match exactly.
@@ -147,7 +158,8 @@ TEST_F(WindowTest, ChoiceLimitsAndFailures) {
   UINT found = 0;
   ASSERT_TRUE(wglChoosePixelFormatARB(dc_, any, nullptr, 3, formats, &found));
   EXPECT_EQ(found, 3u);
-  for (UINT i = 0; i < found; ++i) EXPECT_EQ(Attribute(dc_, formats[i], WGL_DRAW_TO_PBUFFER_ARB), 1);
+  for (UINT i = 0; i < found; ++i)
+    EXPECT_EQ(Attribute(dc_, formats[i], WGL_DRAW_TO_PBUFFER_ARB), 1);
   // Float attributes ask the same.
   const FLOAT deep[] = {FLOAT(WGL_DEPTH_BITS_ARB), 100.0f, 0};
   ASSERT_TRUE(wglChoosePixelFormatARB(dc_, nullptr, deep, 3, formats, &found));

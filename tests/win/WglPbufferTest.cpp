@@ -27,7 +27,8 @@ class PbufferTest : public wintest::WindowTest {
   int Choose(const int* request) {
     int formats[256] = {};
     UINT count = 0;
-    if (!wglChoosePixelFormatARB(wglGetCurrentDC(), request, nullptr, 256, formats, &count) || !count)
+    if (!wglChoosePixelFormatARB(wglGetCurrentDC(), request, nullptr, 256, formats, &count) ||
+        !count)
       return 0;
     return formats[0];
   }
@@ -72,15 +73,28 @@ class PbufferTest : public wintest::WindowTest {
     return PixelAt(160, 120);
   }
 
-  static constexpr int kOffscreen[] = {WGL_COLOR_BITS_ARB, 32, WGL_DEPTH_BITS_ARB, 24,
-                                       WGL_DOUBLE_BUFFER_ARB, 0, 0};
-  static constexpr int kTextureRequest[] = {
-      WGL_COLOR_BITS_ARB,      32, WGL_DEPTH_BITS_ARB,           24, WGL_DOUBLE_BUFFER_ARB, 0,
-      WGL_DRAW_TO_PBUFFER_ARB, 1,  WGL_BIND_TO_TEXTURE_RGBA_ARB, 1,  0};
-  static constexpr int kTextureAttributes[] = {WGL_TEXTURE_TARGET_ARB, WGL_TEXTURE_2D_ARB,
-                                               WGL_MIPMAP_TEXTURE_ARB, 1,
-                                               WGL_PBUFFER_LARGEST_ARB, 1,
-                                               WGL_TEXTURE_FORMAT_ARB, WGL_TEXTURE_RGBA_ARB, 0};
+  static constexpr int kOffscreen[] = {
+      WGL_COLOR_BITS_ARB, 32, WGL_DEPTH_BITS_ARB, 24, WGL_DOUBLE_BUFFER_ARB, 0, 0};
+  static constexpr int kTextureRequest[] = {WGL_COLOR_BITS_ARB,
+                                            32,
+                                            WGL_DEPTH_BITS_ARB,
+                                            24,
+                                            WGL_DOUBLE_BUFFER_ARB,
+                                            0,
+                                            WGL_DRAW_TO_PBUFFER_ARB,
+                                            1,
+                                            WGL_BIND_TO_TEXTURE_RGBA_ARB,
+                                            1,
+                                            0};
+  static constexpr int kTextureAttributes[] = {WGL_TEXTURE_TARGET_ARB,
+                                               WGL_TEXTURE_2D_ARB,
+                                               WGL_MIPMAP_TEXTURE_ARB,
+                                               1,
+                                               WGL_PBUFFER_LARGEST_ARB,
+                                               1,
+                                               WGL_TEXTURE_FORMAT_ARB,
+                                               WGL_TEXTURE_RGBA_ARB,
+                                               0};
 
   HPBUFFERARB pbuffer_ = 0;
   HDC pbufferDc_ = 0;

@@ -110,7 +110,8 @@ TEST_F(WindowTest, FormatOfAnotherVisualRecreatesTheWindowUnderTheSameHandle) {
   EXPECT_EQ(GetDC(child_), dc_);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, after, &attributes);
-  EXPECT_EQ(XVisualIDFromVisual(attributes.visual), VisualID(ConfigAttribute(config, GLX_VISUAL_ID)));
+  EXPECT_EQ(XVisualIDFromVisual(attributes.visual),
+            VisualID(ConfigAttribute(config, GLX_VISUAL_ID)));
   EXPECT_EQ(attributes.width, 320);
   EXPECT_EQ(attributes.height, 240);
   EXPECT_EQ(attributes.map_state, IsViewable);
@@ -211,19 +212,19 @@ TEST_F(WindowTest, SharedListsShowTheFirstContextsTextures) {
 TEST_F(WindowTest, ProcAddressOnlyForWhatTheDriverOffers) {
   EXPECT_EQ(wglGetProcAddress("glActiveTextureARB"), nullptr) << "no context is current";
   MakeGlWindow();
-  for (const char* name : {"glActiveTextureARB", "glMultiTexCoord2fARB", "glTexImage3DEXT",
-                           "glLockArraysEXT", "glBlendEquationEXT", "glActiveTexture",
-                           "wglGetExtensionsStringARB"})
+  for (const char* name :
+       {"glActiveTextureARB", "glMultiTexCoord2fARB", "glTexImage3DEXT", "glLockArraysEXT",
+        "glBlendEquationEXT", "glActiveTexture", "wglGetExtensionsStringARB"})
     EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
-  for (const char* name : {"glMadeUpNameARB", "glBindProgramNV", "glLoadProgramNV",
-                           "glTrackMatrixNV", "glProgramParameter4fNV", "glGenFencesNV",
-                           "glVertexArrayRangeNV", "glDrawMeshNV", "wglAllocateMemoryNV",
-                           "wglSwapIntervalEXT", "glClear", ""})
+  for (const char* name :
+       {"glMadeUpNameARB", "glBindProgramNV", "glLoadProgramNV", "glTrackMatrixNV",
+        "glProgramParameter4fNV", "glGenFencesNV", "glVertexArrayRangeNV", "glDrawMeshNV",
+        "wglAllocateMemoryNV", "wglSwapIntervalEXT", "glClear", ""})
     EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
   EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
   EXPECT_EQ(wglGetProcAddress("glActiveTextureARB"),
-            reinterpret_cast<PROC>(glXGetProcAddressARB(
-                reinterpret_cast<const GLubyte*>("glActiveTextureARB"))));
+            reinterpret_cast<PROC>(
+                glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glActiveTextureARB"))));
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ inline int FindFormat(HDC dc, bool doubleBuffered, int depthBits, int stencilBit
   for (int i = 1; i <= count; ++i) {
     PIXELFORMATDESCRIPTOR d = {};
     wglDescribePixelFormat(dc, i, sizeof d, &d);
-    if ((d.dwFlags & PFD_DRAW_TO_WINDOW) && ((d.dwFlags & PFD_DOUBLEBUFFER) != 0) == doubleBuffered &&
-        !(d.dwFlags & PFD_GENERIC_FORMAT) && d.cDepthBits >= depthBits && d.cStencilBits >= stencilBits)
+    if ((d.dwFlags & PFD_DRAW_TO_WINDOW) &&
+        ((d.dwFlags & PFD_DOUBLEBUFFER) != 0) == doubleBuffered &&
+        !(d.dwFlags & PFD_GENERIC_FORMAT) && d.cDepthBits >= depthBits &&
+        d.cStencilBits >= stencilBits)
       return i;
   }
   return 0;

@@ -35,8 +35,8 @@ long Decorations(unsigned long xwindow) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   long decorations = -1;
-  if (XGetWindowProperty(display, xwindow, hints, 0, 5, False, hints, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, xwindow, hints, 0, 5, False, hints, &type, &format, &count,
+                         &after, &data) == Success &&
       data && count == 5)
     decorations = reinterpret_cast<long*>(data)[2];
   if (data) XFree(data);
