@@ -194,10 +194,8 @@ void TTargaGraphic::LoadFromStream(TStream& stream) {
     case kTrueColor: format = h.PixelDepth == 32 ? pf32bit : pf24bit; break;
     default: format = h.PixelDepth == 8 ? pf8bit : pf32bit; break;
   }
-  // The format first, so the pixel memory is made once, at its final size.
-  SetPixelFormat(format);
-  SetWidth(static_cast<int32_t>(width));
-  SetHeight(static_cast<int32_t>(height));
+  // Every pixel is written below, so the new memory is not cleared first.
+  SetSizeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
   if (format == pf8bit) SetPalette(TColorManager().CreateGrayscalePalette());
   const size_t outBytes = BitmapPixelBytes(format);
 
