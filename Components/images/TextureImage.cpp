@@ -103,8 +103,8 @@ void T3dImage::CopyBitmap(TBitmap& bitmap, bool bottomUp) {
     return;
   }
   // Every element is written below, so the block need not be cleared first.
-  const uint32_t size = CheckedMul(CheckedMul(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
-                                   FlexibleChannelCount(format));
+  const uint32_t size =
+      CheckedMul(CheckedMul(static_cast<uint32_t>(width), static_cast<uint32_t>(height)), FlexibleChannelCount(format));
   void* fresh = std::malloc(size);
   if (fresh == nullptr) throw EOutOfMemory();
   Init(fresh, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, fdtByte, format);

@@ -32,7 +32,8 @@ std::string Written(TPixelFormat format, size_t pixelBytes, bool colourPalette) 
   graphic.SetHeight(4);
   if (colourPalette) {
     TPaletteEntries palette{};
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i), 0};
+    for (size_t i = 0; i < palette.size(); ++i)
+      palette[i] = {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i), 0};
     graphic.SetPalette(palette);
   }
   const std::string pixels = Pattern(6 * pixelBytes);
@@ -52,17 +53,33 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
 
   Save(folder, "tga-24-bottom-left", TTgaHeader{.Width = 4, .Height = 3}.Bytes() + Pattern(4 * 3 * 3));
-  Save(folder, "tga-32-top-left", TTgaHeader{.Width = 4, .Height = 3, .PixelDepth = 32, .Descriptor = 0x28}.Bytes() + Pattern(48));
-  Save(folder, "tga-16-right-to-left", TTgaHeader{.Width = 4, .Height = 3, .PixelDepth = 16, .Descriptor = 0x10}.Bytes() + Pattern(24));
-  Save(folder, "tga-grey-8", TTgaHeader{.ImageType = 3, .Width = 4, .Height = 3, .PixelDepth = 8}.Bytes() + Pattern(12));
-  Save(folder, "tga-grey-16", TTgaHeader{.ImageType = 3, .Width = 4, .Height = 3, .PixelDepth = 16}.Bytes() + Pattern(24));
+  Save(folder, "tga-32-top-left",
+       TTgaHeader{.Width = 4, .Height = 3, .PixelDepth = 32, .Descriptor = 0x28}.Bytes() + Pattern(48));
+  Save(folder, "tga-16-right-to-left",
+       TTgaHeader{.Width = 4, .Height = 3, .PixelDepth = 16, .Descriptor = 0x10}.Bytes() + Pattern(24));
+  Save(folder, "tga-grey-8",
+       TTgaHeader{.ImageType = 3, .Width = 4, .Height = 3, .PixelDepth = 8}.Bytes() + Pattern(12));
+  Save(folder, "tga-grey-16",
+       TTgaHeader{.ImageType = 3, .Width = 4, .Height = 3, .PixelDepth = 16}.Bytes() + Pattern(24));
   Save(folder, "tga-mapped-8",
-       TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapLength = 4, .MapEntrySize = 24, .Width = 4, .Height = 3, .PixelDepth = 8}
+       TTgaHeader{.ColorMapType = 1,
+                  .ImageType = 1,
+                  .MapLength = 4,
+                  .MapEntrySize = 24,
+                  .Width = 4,
+                  .Height = 3,
+                  .PixelDepth = 8}
                .Bytes() +
            Pattern(12) + std::string("\x00\x01\x02\x03\x03\x02\x01\x00\x01\x01\x02\x02", 12));
   Save(folder, "tga-mapped-16-index",
-       TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapFirst = 1, .MapLength = 2, .MapEntrySize = 32, .Width = 2,
-                  .Height = 2, .PixelDepth = 16}
+       TTgaHeader{.ColorMapType = 1,
+                  .ImageType = 1,
+                  .MapFirst = 1,
+                  .MapLength = 2,
+                  .MapEntrySize = 32,
+                  .Width = 2,
+                  .Height = 2,
+                  .PixelDepth = 16}
                .Bytes() +
            Pattern(8) + std::string("\x01\x00\x02\x00\x02\x00\x01\x00", 8));
   Save(folder, "tga-rle-24", Written(pf24bit, 3, false));

@@ -27,8 +27,9 @@ void RoundTrip(T3dImage& image) {
   copy.SetWidth(bitmap->GetWidth());
   copy.SetHeight(bitmap->GetHeight());
   copy.SetPalette(bitmap->GetPalette());
-  const size_t rowBytes = static_cast<size_t>(bitmap->GetWidth()) *
-                          (bitmap->GetPixelFormat() == pf8bit ? 1 : bitmap->GetPixelFormat() == pf24bit ? 3 : 4);
+  const size_t rowBytes = static_cast<size_t>(bitmap->GetWidth()) * (bitmap->GetPixelFormat() == pf8bit    ? 1
+                                                                     : bitmap->GetPixelFormat() == pf24bit ? 3
+                                                                                                           : 4);
   for (int32_t y = 0; y < bitmap->GetHeight(); ++y) std::memcpy(copy.ScanLine(y), bitmap->ScanLine(y), rowBytes);
   TMemoryStream file;
   copy.SaveToStream(file);
