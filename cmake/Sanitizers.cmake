@@ -7,3 +7,8 @@ endif()
 if(BF_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "BF_FUZZ needs clang (libFuzzer)")
 endif()
+# In a fuzzing build every library is instrumented for coverage, so the fuzz targets are guided
+# by the readers they drive and not only by their own file.
+if(BF_FUZZ)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=fuzzer-no-link>)
+endif()

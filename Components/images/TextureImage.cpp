@@ -3,6 +3,7 @@
 #include "Components/images/TextureImage.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "platform/graphics/ColorManager.h"
 #include "platform/graphics/GraphicFormats.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/PixelOrder.h"
 #include "platform/graphics/Targa.h"
 #include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
@@ -95,8 +97,18 @@ void T3dImage::CopyBitmap(TBitmap& bitmap, bool bottomUp) {
   const TFlexibleFormat format = bits <= 8 ? ffLuminance : bits <= 16 ? ffLuminanceAlpha : bits <= 25 ? ffRGB : ffRGBA;
   const int32_t width = bitmap.GetWidth();
   const int32_t height = bitmap.GetHeight();
-  Init(nullptr, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, fdtByte, format);
-  if (format == ffLuminanceAlpha) return;
+  if (format == ffLuminanceAlpha || width == 0 || height == 0) {
+    // Pixels that are not written keep the contents of a new block.
+    Init(nullptr, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, fdtByte, format);
+    return;
+  }
+  // Every element is written below, so the block need not be cleared first.
+  const uint32_t size =
+      CheckedMul(CheckedMul(static_cast<uint32_t>(width), static_cast<uint32_t>(height)), FlexibleChannelCount(format));
+  void* fresh = std::malloc(size);
+  if (fresh == nullptr) throw EOutOfMemory();
+  Init(fresh, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, fdtByte, format);
+  Owned = true;
   const size_t rowBytes = size_t{Width} * Channels;
   auto* block = static_cast<uint8_t*>(Data);
   for (int32_t i = 0; i < height; ++i) {
@@ -115,21 +127,8 @@ void T3dImage::CopyBitmap(TBitmap& bitmap, bool bottomUp) {
           }
         }
         break;
-      case ffRGB:
-        for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
-          out[0] = in[2];
-          out[1] = in[1];
-          out[2] = in[0];
-        }
-        break;
-      default:
-        for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
-          out[0] = in[2];
-          out[1] = in[1];
-          out[2] = in[0];
-          out[3] = in[3];
-        }
-        break;
+      case ffRGB: SwapRedBlue24(in, out, static_cast<size_t>(width)); break;
+      default: SwapRedBlue32(in, out, static_cast<size_t>(width)); break;
     }
   }
 }

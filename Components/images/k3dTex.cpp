@@ -23,7 +23,8 @@ Tk3dTexPicture Readk3dTexBody(TStream& stream) {
   const int32_t count = CheckedMul(CheckedMul(CheckedMul(picture.Width, picture.Height), picture.Depth), int32_t{4});
   // The block holds at least one pixel per extent, as the container does; an extent of 0 must
   // not make the others count for nothing.
-  const int64_t blockPixels = int64_t{std::max(picture.Width, 1)} * std::max(picture.Height, 1) * std::max(picture.Depth, 1);
+  const int64_t blockPixels =
+      int64_t{std::max(picture.Width, 1)} * std::max(picture.Height, 1) * std::max(picture.Depth, 1);
   if (blockPixels > MaxGraphicPixels) throw EInvalidGraphic("The k3dTex texture is too large");
   const int64_t remaining = int64_t{stream.GetSize()} - stream.GetPosition();
   if (remaining < count) throw EInvalidGraphic("The k3dTex data ends before its pixels are complete");

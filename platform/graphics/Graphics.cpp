@@ -1,8 +1,8 @@
 // The platform's bitmap: pixel memory sized by format and extents, rows top first, palette.
 #include "platform/graphics/Graphics.h"
 
+#include <cstring>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/rtl/Checked.h"
@@ -36,36 +36,44 @@ TBitmap::TBitmap() {
 }
 
 void TBitmap::SetWidth(int32_t width) {
-  if (width != width_) Reallocate(width, height_, pixelFormat_);
+  if (width != width_) Reallocate(width, height_, pixelFormat_, true);
 }
 
 void TBitmap::SetHeight(int32_t height) {
-  if (height != height_) Reallocate(width_, height, pixelFormat_);
+  if (height != height_) Reallocate(width_, height, pixelFormat_, true);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat pixelFormat) {
-  if (pixelFormat != pixelFormat_) Reallocate(width_, height_, pixelFormat);
+  if (pixelFormat != pixelFormat_) Reallocate(width_, height_, pixelFormat, true);
+}
+
+void TBitmap::SetSizeForWriting(int32_t width, int32_t height, TPixelFormat pixelFormat) {
+  Reallocate(width, height, pixelFormat, false);
 }
 
 void* TBitmap::ScanLine(int32_t row) {
   CheckRange(row, 0, height_ - 1);
-  return pixels_.data() + static_cast<size_t>(row) * rowSize_;
+  return pixels_.get() + static_cast<size_t>(row) * rowSize_;
 }
 
-// Sizes new zeroed pixel memory (rows padded to 32 bits) and only then takes on the new shape,
-// so a failure leaves the bitmap as it was.
-void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat pixelFormat) {
+// Sizes new pixel memory (rows padded to 32 bits), zeroed or with only the padding zeroed, and
+// only then takes on the new shape, so a failure leaves the bitmap as it was.
+void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat pixelFormat, bool clear) {
   if (width < 0 || height < 0) throw ERangeError();
   const int64_t rowBits = CheckedMul<int64_t>(width, StoredBitsPerPixel(pixelFormat));
   const int64_t rowSize = CheckedAdd<int64_t>(rowBits, 31) / 32 * 4;
   const int64_t size = CheckedMul<int64_t>(rowSize, height);
-  std::vector<uint8_t> pixels;
-  try {
-    pixels.assign(static_cast<size_t>(size), 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
+  if (!std::in_range<size_t>(size)) throw EOutOfMemory();
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+  if (!pixels) throw EOutOfMemory();
+  if (clear) {
+    std::memset(pixels.get(), 0, static_cast<size_t>(size));
+  } else {
+    // From the first byte not wholly taken by pixels: a last byte partly used by packed pixels,
+    // then the padding.
+    const int64_t used = rowBits / 8;
+    for (int64_t row = 0; row < height; ++row)
+      std::memset(pixels.get() + row * rowSize + used, 0, static_cast<size_t>(rowSize - used));
   }
   pixels_ = std::move(pixels);
   rowSize_ = static_cast<size_t>(rowSize);

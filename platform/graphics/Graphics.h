@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Object.h"
@@ -104,14 +104,20 @@ class TBitmap : public TObject {
 
   TCanvas& GetCanvas() { return canvas_; }
 
+ protected:
+  // For readers that go on to write every pixel: takes on the size and the format at once, with
+  // new pixel memory whose pixels are not cleared (the padding at the end of each row is). Fails
+  // as the setters do, leaving the bitmap unchanged.
+  void SetSizeForWriting(int32_t width, int32_t height, TPixelFormat pixelFormat);
+
  private:
-  void Reallocate(int32_t width, int32_t height, TPixelFormat pixelFormat);
+  void Reallocate(int32_t width, int32_t height, TPixelFormat pixelFormat, bool clear);
 
   int32_t width_ = 0;
   int32_t height_ = 0;
   TPixelFormat pixelFormat_ = pfDevice;
   std::size_t rowSize_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::unique_ptr<uint8_t[]> pixels_;
   TPaletteEntries palette_{};
   TCanvas canvas_{*this};
 };

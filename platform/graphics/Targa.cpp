@@ -47,8 +47,8 @@ struct TTargaHeader {
 };
 
 TTargaHeader ParseHeader(const uint8_t* b) {
-  return TTargaHeader{b[0],           b[1],  b[2],  GetU16LE(b + 3), GetU16LE(b + 5), b[7], GetU16LE(b + 12),
-                      GetU16LE(b + 14), b[16], b[17]};
+  return TTargaHeader{b[0],  b[1], b[2], GetU16LE(b + 3), GetU16LE(b + 5), b[7], GetU16LE(b + 12), GetU16LE(b + 14),
+                      b[16], b[17]};
 }
 
 // Bytes one pixel or colour-map entry of this many bits takes (15 bits take two).
@@ -117,7 +117,9 @@ std::vector<uint8_t> ExpandRunLength(const std::vector<uint8_t>& packed, size_t 
 // Appends one row of pixels as run-length packets that stay inside the row: runs of two or
 // more equal pixels become repeat packets, everything between them raw packets.
 void EncodeRow(const uint8_t* row, size_t width, size_t pixelBytes, std::vector<uint8_t>& out) {
-  auto same = [&](size_t a, size_t b) { return std::memcmp(row + a * pixelBytes, row + b * pixelBytes, pixelBytes) == 0; };
+  auto same = [&](size_t a, size_t b) {
+    return std::memcmp(row + a * pixelBytes, row + b * pixelBytes, pixelBytes) == 0;
+  };
   size_t i = 0;
   while (i < width) {
     size_t run = 1;
@@ -194,10 +196,8 @@ void TTargaGraphic::LoadFromStream(TStream& stream) {
     case kTrueColor: format = h.PixelDepth == 32 ? pf32bit : pf24bit; break;
     default: format = h.PixelDepth == 8 ? pf8bit : pf32bit; break;
   }
-  // The format first, so the pixel memory is made once, at its final size.
-  SetPixelFormat(format);
-  SetWidth(static_cast<int32_t>(width));
-  SetHeight(static_cast<int32_t>(height));
+  // Every pixel is written below, so the new memory is not cleared first.
+  SetSizeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
   if (format == pf8bit) SetPalette(TColorManager().CreateGrayscalePalette());
   const size_t outBytes = BitmapPixelBytes(format);
 
@@ -266,9 +266,10 @@ void TTargaGraphic::SaveToStream(TStream& stream) {
   switch (GetPixelFormat()) {
     case pf8bit: {
       const TPaletteEntries grey = TColorManager().CreateGrayscalePalette();
-      mapped = !std::equal(grey.begin(), grey.end(), GetPalette().begin(), [](const TPaletteEntry& a, const TPaletteEntry& b) {
-        return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
-      });
+      mapped = !std::equal(grey.begin(), grey.end(), GetPalette().begin(),
+                           [](const TPaletteEntry& a, const TPaletteEntry& b) {
+                             return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+                           });
       imageType = (mapped ? kColorMapped : kGrey) + kRunLength;
       depth = 8;
       break;

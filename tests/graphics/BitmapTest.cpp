@@ -150,3 +150,32 @@ TEST(Bitmap, PaletteStartsGreyAndKeepsWhatIsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader's view of the bitmap: sizing for writing every pixel.
+class TWritingBitmap : public TBitmap {
+ public:
+  using TBitmap::SetSizeForWriting;
+};
+
+TEST(Bitmap, SizingForWritingClearsOnlyThePadding) {
+  TWritingBitmap bitmap;
+  bitmap.SetSizeForWriting(5, 3, pf24bit);  // 15 bytes of pixels in rows of 16
+  EXPECT_EQ(bitmap.GetWidth(), 5);
+  EXPECT_EQ(bitmap.GetHeight(), 3);
+  EXPECT_EQ(bitmap.GetPixelFormat(), pf24bit);
+  for (int32_t y = 0; y < 3; ++y) {
+    auto* row = static_cast<uint8_t*>(bitmap.ScanLine(y));
+    EXPECT_EQ(row[15], 0);
+    std::memset(row, 0xAB, 15);
+  }
+  EXPECT_EQ(static_cast<uint8_t*>(bitmap.ScanLine(1)) - static_cast<uint8_t*>(bitmap.ScanLine(0)), 16);
+  // A failure leaves the bitmap as it was.
+  EXPECT_RAISES(bitmap.SetSizeForWriting(-1, 3, pf8bit), ERangeError, "Range check error");
+  EXPECT_EQ(bitmap.GetWidth(), 5);
+  EXPECT_EQ(bitmap.GetPixelFormat(), pf24bit);
+  EXPECT_EQ(static_cast<uint8_t*>(bitmap.ScanLine(2))[14], 0xAB);
+}
+
+}  // namespace

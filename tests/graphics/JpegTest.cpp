@@ -30,7 +30,8 @@ constexpr int32_t kHeight = 16;
 std::vector<uint8_t> Gradient() {
   std::vector<uint8_t> rgb;
   for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 15), 90});
+    for (int32_t x = 0; x < kWidth; ++x)
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 15), 90});
   return rgb;
 }
 

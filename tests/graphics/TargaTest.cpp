@@ -72,26 +72,27 @@ std::vector<Case> Cases() {
   cases.push_back({"24 bit top-left",
                    TTgaHeader{.Width = 3, .Height = 2, .Descriptor = 0x20}.Bytes() + Str(rgbTop) + Str(rgbBottom),
                    pf24bit, rgbTop, rgbBottom});
-  cases.push_back({"32 bit keeps alpha",
-                   TTgaHeader{.Width = 3, .Height = 2, .PixelDepth = 32, .Descriptor = 8}.Bytes() + Str(argbBottom) +
-                       Str(argbTop),
-                   pf32bit, argbTop, argbBottom});
+  cases.push_back(
+      {"32 bit keeps alpha",
+       TTgaHeader{.Width = 3, .Height = 2, .PixelDepth = 32, .Descriptor = 8}.Bytes() + Str(argbBottom) + Str(argbTop),
+       pf32bit, argbTop, argbBottom});
   // Pixels stored right to left: each file row is mirrored.
   cases.push_back({"24 bit top-right",
                    TTgaHeader{.Width = 3, .Height = 2, .Descriptor = 0x30}.Bytes() + Str(Take({C, B, A}, 3)) +
                        Str(Take({F, E, D}, 3)),
                    pf24bit, rgbTop, rgbBottom});
   // An identification field and a colour map in front of true-colour pixels are skipped.
-  cases.push_back({"24 bit with id and unused map",
-                   TTgaHeader{.IdLength = 3, .ColorMapType = 1, .MapLength = 2, .MapEntrySize = 24, .Width = 3,
-                              .Height = 2}
-                           .Bytes() +
-                       "abc" + std::string(6, '\x7F') + Str(rgbBottom) + Str(rgbTop),
-                   pf24bit, rgbTop, rgbBottom});
+  cases.push_back(
+      {"24 bit with id and unused map",
+       TTgaHeader{.IdLength = 3, .ColorMapType = 1, .MapLength = 2, .MapEntrySize = 24, .Width = 3, .Height = 2}
+               .Bytes() +
+           "abc" + std::string(6, '\x7F') + Str(rgbBottom) + Str(rgbTop),
+       pf24bit, rgbTop, rgbBottom});
   // 16 and 15 bits widen to 24.
   {
     Bytes file16;
-    for (const Bytes& p : {Pixel16(1, 2, 3), Pixel16(31, 0, 16), Pixel16(0, 31, 0)}) file16.insert(file16.end(), p.begin(), p.end());
+    for (const Bytes& p : {Pixel16(1, 2, 3), Pixel16(31, 0, 16), Pixel16(0, 31, 0)})
+      file16.insert(file16.end(), p.begin(), p.end());
     const Bytes expected = {Widen(3), Widen(2), Widen(1), Widen(16), 0, 255, 0, 255, 0};
     cases.push_back({"16 bit one row", TTgaHeader{.Width = 3, .Height = 1, .PixelDepth = 16}.Bytes() + Str(file16),
                      pf24bit, expected, expected});
@@ -102,33 +103,58 @@ std::vector<Case> Cases() {
   cases.push_back({"8 bit grey top-left",
                    TTgaHeader{.ImageType = 3, .Width = 3, .Height = 2, .PixelDepth = 8, .Descriptor = 0x20}.Bytes() +
                        Str({1, 2, 3, 4, 5, 6}),
-                   pf8bit, {1, 2, 3}, {4, 5, 6}});
-  cases.push_back({"16 bit grey with alpha",
-                   TTgaHeader{.ImageType = 3, .Width = 2, .Height = 1, .PixelDepth = 16}.Bytes() + Str({7, 200, 9, 100}),
-                   pf32bit, {7, 7, 7, 200, 9, 9, 9, 100}, {7, 7, 7, 200, 9, 9, 9, 100}});
+                   pf8bit,
+                   {1, 2, 3},
+                   {4, 5, 6}});
+  cases.push_back(
+      {"16 bit grey with alpha",
+       TTgaHeader{.ImageType = 3, .Width = 2, .Height = 1, .PixelDepth = 16}.Bytes() + Str({7, 200, 9, 100}),
+       pf32bit,
+       {7, 7, 7, 200, 9, 9, 9, 100},
+       {7, 7, 7, 200, 9, 9, 9, 100}});
   // Colour-mapped: the map starts at index 2; 24-, 32- and 16-bit entries, 8- and 16-bit indices.
   {
     const std::string map24 = Str(Take({A, B, C, D, E, F}, 3));
     cases.push_back({"mapped 8-bit index, 24-bit map",
-                     TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapFirst = 2, .MapLength = 6, .MapEntrySize = 24,
-                                .Width = 3, .Height = 2, .PixelDepth = 8}
+                     TTgaHeader{.ColorMapType = 1,
+                                .ImageType = 1,
+                                .MapFirst = 2,
+                                .MapLength = 6,
+                                .MapEntrySize = 24,
+                                .Width = 3,
+                                .Height = 2,
+                                .PixelDepth = 8}
                              .Bytes() +
                          map24 + Str({5, 6, 7, 2, 3, 4}),
                      pf24bit, rgbTop, rgbBottom});
     const std::string map32 = Str(Take({A, B, C, D, E, F}, 4));
     cases.push_back({"mapped 16-bit index, 32-bit map",
-                     TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapFirst = 2, .MapLength = 6, .MapEntrySize = 32,
-                                .Width = 3, .Height = 2, .PixelDepth = 16, .Descriptor = 0x20}
+                     TTgaHeader{.ColorMapType = 1,
+                                .ImageType = 1,
+                                .MapFirst = 2,
+                                .MapLength = 6,
+                                .MapEntrySize = 32,
+                                .Width = 3,
+                                .Height = 2,
+                                .PixelDepth = 16,
+                                .Descriptor = 0x20}
                              .Bytes() +
                          map32 + Str({2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0}),
                      pf32bit, argbTop, argbBottom});
     const Bytes map16 = Pixel16(31, 0, 16);
     cases.push_back({"mapped 16-bit map entries",
-                     TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapLength = 1, .MapEntrySize = 16, .Width = 2,
-                                .Height = 1, .PixelDepth = 8}
+                     TTgaHeader{.ColorMapType = 1,
+                                .ImageType = 1,
+                                .MapLength = 1,
+                                .MapEntrySize = 16,
+                                .Width = 2,
+                                .Height = 1,
+                                .PixelDepth = 8}
                              .Bytes() +
                          Str(map16) + Str({0, 0}),
-                     pf24bit, {Widen(16), 0, 255, Widen(16), 0, 255}, {Widen(16), 0, 255, Widen(16), 0, 255}});
+                     pf24bit,
+                     {Widen(16), 0, 255, Widen(16), 0, 255},
+                     {Widen(16), 0, 255, Widen(16), 0, 255}});
   }
   // Run-length: packets run on from one row into the next. Bottom row stored first: D E F, then
   // the top row F F A: a raw packet of D E, a repeat packet of three F that crosses into the top
@@ -136,23 +162,35 @@ std::vector<Case> Cases() {
   {
     const std::string packets = Str(Bytes{0x01}) + Str(Take({D, E}, 3)) + Str(Bytes{0x82}) + Str(Take({F}, 3)) +
                                 Str(Bytes{0x00}) + Str(Take({A}, 3));
-    cases.push_back({"24 bit run-length across rows", TTgaHeader{.ImageType = 10, .Width = 3, .Height = 2}.Bytes() + packets,
-                     pf24bit, Take({F, F, A}, 3), rgbBottom});
+    cases.push_back({"24 bit run-length across rows",
+                     TTgaHeader{.ImageType = 10, .Width = 3, .Height = 2}.Bytes() + packets, pf24bit,
+                     Take({F, F, A}, 3), rgbBottom});
     const std::string packets32 = Str(Bytes{0x83}) + Str(A) + Str(Bytes{0x01}) + Str(Take({E, F}, 4));
-    cases.push_back({"32 bit run-length top-left",
-                     TTgaHeader{.ImageType = 10, .Width = 3, .Height = 2, .PixelDepth = 32, .Descriptor = 0x28}.Bytes() +
-                         packets32,
-                     pf32bit, Take({A, A, A}, 4), Take({A, E, F}, 4)});
+    cases.push_back(
+        {"32 bit run-length top-left",
+         TTgaHeader{.ImageType = 10, .Width = 3, .Height = 2, .PixelDepth = 32, .Descriptor = 0x28}.Bytes() + packets32,
+         pf32bit, Take({A, A, A}, 4), Take({A, E, F}, 4)});
   }
   // One grey packet for the whole picture, and one that reaches beyond it (its excess is dropped).
-  cases.push_back({"grey run-length", TTgaHeader{.ImageType = 11, .Width = 3, .Height = 2, .PixelDepth = 8}.Bytes() + Str({0x85, 77}),
-                   pf8bit, {77, 77, 77}, {77, 77, 77}});
-  cases.push_back({"grey run-length past the end",
-                   TTgaHeader{.ImageType = 11, .Width = 3, .Height = 2, .PixelDepth = 8}.Bytes() + Str({0x02, 1, 2, 3, 0x87, 9}),
-                   pf8bit, {9, 9, 9}, {1, 2, 3}});
+  cases.push_back({"grey run-length",
+                   TTgaHeader{.ImageType = 11, .Width = 3, .Height = 2, .PixelDepth = 8}.Bytes() + Str({0x85, 77}),
+                   pf8bit,
+                   {77, 77, 77},
+                   {77, 77, 77}});
+  cases.push_back(
+      {"grey run-length past the end",
+       TTgaHeader{.ImageType = 11, .Width = 3, .Height = 2, .PixelDepth = 8}.Bytes() + Str({0x02, 1, 2, 3, 0x87, 9}),
+       pf8bit,
+       {9, 9, 9},
+       {1, 2, 3}});
   cases.push_back({"mapped run-length",
-                   TTgaHeader{.ColorMapType = 1, .ImageType = 9, .MapLength = 2, .MapEntrySize = 24, .Width = 3,
-                              .Height = 2, .PixelDepth = 8}
+                   TTgaHeader{.ColorMapType = 1,
+                              .ImageType = 9,
+                              .MapLength = 2,
+                              .MapEntrySize = 24,
+                              .Width = 3,
+                              .Height = 2,
+                              .PixelDepth = 8}
                            .Bytes() +
                        Str(Take({A, B}, 3)) + Str({0x84, 1, 0x00, 0}),
                    pf24bit, Take({B, B, A}, 3), Take({B, B, B}, 3)});
@@ -200,7 +238,8 @@ TEST(TargaGraphic, ContentTestKeepsThePositionAndRefusesOtherData) {
       {"true colour of 8 bits", TTgaHeader{.PixelDepth = 8}.Bytes()},
       {"grey of 24 bits", TTgaHeader{.ImageType = 3}.Bytes()},
       {"mapped without a map", TTgaHeader{.ImageType = 1, .PixelDepth = 8}.Bytes()},
-      {"map entries of 8 bits", TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapLength = 1, .MapEntrySize = 8, .PixelDepth = 8}.Bytes()},
+      {"map entries of 8 bits",
+       TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapLength = 1, .MapEntrySize = 8, .PixelDepth = 8}.Bytes()},
       {"interleaved rows", TTgaHeader{.Descriptor = 0x40}.Bytes()},
   };
   for (const Refused& r : refused) {
@@ -228,9 +267,11 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
        TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapLength = 200, .MapEntrySize = 24, .PixelDepth = 8}.Bytes() +
            std::string(100, 'x'),
        "The TGA data ends before its pixels are complete"},
-      {"packets run out", TTgaHeader{.ImageType = 10, .Width = 200, .Height = 1}.Bytes() + Str({0x80, 1, 2, 3, 0x81, 4, 5, 6}),
+      {"packets run out",
+       TTgaHeader{.ImageType = 10, .Width = 200, .Height = 1}.Bytes() + Str({0x80, 1, 2, 3, 0x81, 4, 5, 6}),
        "The TGA data ends before its pixels are complete"},
-      {"raw packet cut short", TTgaHeader{.ImageType = 10, .Width = 3, .Height = 1}.Bytes() + Str({0x02, 1, 2, 3, 4, 5}),
+      {"raw packet cut short",
+       TTgaHeader{.ImageType = 10, .Width = 3, .Height = 1}.Bytes() + Str({0x02, 1, 2, 3, 4, 5}),
        "The TGA data ends before its pixels are complete"},
       // 65535 x 65535 is beyond any picture; 8000 x 8000 is not, but its data is missing: both
       // refused by the header alone, before the pixels would be allocated.
@@ -239,7 +280,12 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
       {"large size, no data", TTgaHeader{.ImageType = 10, .Width = 8000, .Height = 8000}.Bytes() + std::string(64, 'x'),
        "The TGA data ends before its pixels are complete"},
       {"colour index below the map",
-       TTgaHeader{.ColorMapType = 1, .ImageType = 1, .MapFirst = 2, .MapLength = 1, .MapEntrySize = 24, .Width = 1,
+       TTgaHeader{.ColorMapType = 1,
+                  .ImageType = 1,
+                  .MapFirst = 2,
+                  .MapLength = 1,
+                  .MapEntrySize = 24,
+                  .Width = 1,
                   .PixelDepth = 8}
                .Bytes() +
            "rgb" + Str({1}),
@@ -260,8 +306,9 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
 
 // A picture with runs and noise in every format the writer knows.
 void Fill(TBitmap& bitmap) {
-  const size_t rowBytes = static_cast<size_t>(bitmap.GetWidth()) *
-                          (bitmap.GetPixelFormat() == pf8bit ? 1 : bitmap.GetPixelFormat() == pf24bit ? 3 : 4);
+  const size_t rowBytes = static_cast<size_t>(bitmap.GetWidth()) * (bitmap.GetPixelFormat() == pf8bit    ? 1
+                                                                    : bitmap.GetPixelFormat() == pf24bit ? 3
+                                                                                                         : 4);
   for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
     auto* row = static_cast<uint8_t*>(bitmap.ScanLine(y));
     for (size_t i = 0; i < rowBytes; ++i) row[i] = (i / 7) % 3 == 0 ? static_cast<uint8_t>(y * 31 + i * 17) : 5;
@@ -317,7 +364,8 @@ TEST(TargaGraphic, WritesRunLengthFilesThatReadBackTheSame) {
           const TPaletteEntry& e = colours[in[x]];
           ASSERT_EQ(Bytes(out + x * 3, out + x * 3 + 3), (Bytes{e.peBlue, e.peGreen, e.peRed})) << x << "," << y;
         } else {
-          ASSERT_EQ(Bytes(out + x * pixelBytes, out + (x + 1) * pixelBytes), Bytes(in + x * pixelBytes, in + (x + 1) * pixelBytes))
+          ASSERT_EQ(Bytes(out + x * pixelBytes, out + (x + 1) * pixelBytes),
+                    Bytes(in + x * pixelBytes, in + (x + 1) * pixelBytes))
               << x << "," << y;
         }
       }
@@ -358,7 +406,8 @@ TEST(TargaGraphic, SavesToAFileAndRefusesFormatsItCannotWrite) {
     other.SetWidth(1);
     other.SetHeight(1);
     TMemoryStream out;
-    EXPECT_RAISES(other.SaveToStream(out), EInvalidGraphicOperation, "A bitmap of this pixel format cannot be saved as TGA");
+    EXPECT_RAISES(other.SaveToStream(out), EInvalidGraphicOperation,
+                  "A bitmap of this pixel format cannot be saved as TGA");
   }
   TTargaGraphic wide;
   wide.SetPixelFormat(pf8bit);

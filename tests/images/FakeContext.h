@@ -17,8 +17,10 @@ class TFakeContext : public TInterfaced<I3dContext> {
   void SetTexture(uint8_t, TRef<I3dTexture>) override {}
   void SetCoordGeneration(uint8_t, T3dTexGenCoord, T3dTexGenMode, const TVector4f&) override {}
   void SetTextureEnvColor(uint8_t, const TColor4f&) override {}
-  void SetRGBMode(uint8_t, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineFunc, float) override {}
-  void SetAlphaMode(uint8_t, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineFunc, float) override {}
+  void SetRGBMode(uint8_t, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineSource,
+                  T3dCombineOperand, T3dCombineFunc, float) override {}
+  void SetAlphaMode(uint8_t, T3dCombineSource, T3dCombineOperand, T3dCombineSource, T3dCombineOperand, T3dCombineSource,
+                    T3dCombineOperand, T3dCombineFunc, float) override {}
   void SetStencilTest(bool) override {}
   void SetStencilFunc(T3dCompareFunc, int32_t, uint32_t) override {}
   void SetStencilMask(uint32_t) override {}
@@ -59,7 +61,8 @@ class TFakeContext : public TInterfaced<I3dContext> {
   void SetColorMask(bool, bool, bool, bool) override {}
   void SetColorMaskAll(bool) override {}
   void SetMaterial(const T3dMaterial&) override {}
-  void SetMaterialColors(T3dMaterialFace, const TColor4f&, const TColor4f&, const TColor4f&, const TColor4f&, float) override {}
+  void SetMaterialColors(T3dMaterialFace, const TColor4f&, const TColor4f&, const TColor4f&, const TColor4f&,
+                         float) override {}
   void SetMaterialColor(T3dMaterialFace, T3dColorParam, const TColor4f&) override {}
   void SetMaterialShininess(T3dMaterialFace, float) override {}
   void EnableClipPlane(uint8_t, bool) override {}

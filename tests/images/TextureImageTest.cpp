@@ -185,6 +185,19 @@ TEST(T3dImage, OtherDataRaisesTheJpegError) {
   }
 }
 
+// Bytes 1, 2, 3 ...; and those as bitmap pixels turned into image pixels (first and third of
+// every three bytes swapped).
+Bytes Counting(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i + 1);
+  return b;
+}
+Bytes SwappedCounting(size_t pixels) {
+  Bytes b = Counting(pixels * 3);
+  for (size_t i = 0; i < b.size(); i += 3) std::swap(b[i], b[i + 2]);
+  return b;
+}
+
 TEST(T3dImage, LoadFromBitmapCopiesEachPixelFormat) {
   struct Case {
     TPixelFormat format;
@@ -196,6 +209,8 @@ TEST(T3dImage, LoadFromBitmapCopiesEachPixelFormat) {
   const Case cases[] = {
       {pf8bit, 3, {7, 8, 9}, ffLuminance, {7, 8, 9}},
       {pf24bit, 2, {1, 2, 3, 4, 5, 6}, ffRGB, {3, 2, 1, 6, 5, 4}},
+      // Eight pixels and more go by whole words, the rest one by one.
+      {pf24bit, 11, Counting(33), ffRGB, SwappedCounting(11)},
       {pf32bit, 2, {1, 2, 3, 4, 5, 6, 7, 8}, ffRGBA, {3, 2, 1, 4, 7, 6, 5, 8}},
       // Packed pixels are unpacked to their palette index.
       {pf1bit, 10, {0xB0, 0x40}, ffLuminance, {1, 0, 1, 1, 0, 0, 0, 0, 0, 1}},

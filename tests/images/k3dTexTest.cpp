@@ -84,7 +84,8 @@ TEST(k3dTex, UntrustedHeadersRaise) {
       {"header cut short", K3dTexFile(1, 1, 1, "").substr(0, 14), "The k3dTex data ends inside its header"},
       {"one pixel byte missing", K3dTexFile(2, 2, 1, std::string(15, 'x')),
        "The k3dTex data ends before its pixels are complete"},
-      {"large picture, no data", K3dTexFile(4000, 4000, 1, "xxxx"), "The k3dTex data ends before its pixels are complete"},
+      {"large picture, no data", K3dTexFile(4000, 4000, 1, "xxxx"),
+       "The k3dTex data ends before its pixels are complete"},
       // Zero width: no pixel bytes to read, but the block would still be 20000 x 20000.
       {"absurd block behind a zero extent", K3dTexFile(0, 20000, 20000, ""), "The k3dTex texture is too large"},
   };
@@ -117,10 +118,12 @@ TEST(k3dTex, WrittenFilesReadBackTheSame) {
 
 TEST(k3dTex, OnlyRGBAByteImagesAreWritten) {
   TempDir dir;
-  for (auto [type, format] : {std::pair{fdtByte, ffRGB}, std::pair{fdtByte, ffLuminance}, std::pair{fdtSingle, ffRGBA}}) {
+  for (auto [type, format] :
+       {std::pair{fdtByte, ffRGB}, std::pair{fdtByte, ffLuminance}, std::pair{fdtSingle, ffRGBA}}) {
     TRef<IFlexibleImage> image = new TFlexibleImage;
     image->Init(nullptr, 1, 1, 1, type, format);
-    EXPECT_RAISES(Writek3dTex(dir.File("no.k3dtex"), *image), EConvertError, "Only RGBA byte images can be saved as k3dTex");
+    EXPECT_RAISES(Writek3dTex(dir.File("no.k3dtex"), *image), EConvertError,
+                  "Only RGBA byte images can be saved as k3dTex");
     EXPECT_FALSE(std::ifstream(dir.File("no.k3dtex")).good());
   }
   TRef<IFlexibleImage> image = new TFlexibleImage;

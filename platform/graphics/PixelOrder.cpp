@@ -1,0 +1,60 @@
+// Pixel byte order conversions: a byte shuffle of four pixels at a time where the processor has
+// one (SSSE3, chosen when first used), byte by byte elsewhere.
+#include "platform/graphics/PixelOrder.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BF_PIXEL_SHUFFLE 1
+#endif
+
+namespace {
+
+void SwapRedBlue24Bytes(const uint8_t* in, uint8_t* out, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+  }
+}
+
+#ifdef BF_PIXEL_SHUFFLE
+// Each step reads and writes 16 bytes for the 12 of four pixels; the four beyond belong to the
+// next pixels and are written again by the next step, so six pixels must remain for a step.
+__attribute__((target("ssse3"))) void SwapRedBlue24Shuffle(const uint8_t* in, uint8_t* out, size_t pixels) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  size_t i = 0;
+  for (; i + 6 <= pixels; i += 4, in += 12, out += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+  }
+  SwapRedBlue24Bytes(in, out, pixels - i);
+}
+#endif
+
+using TSwap = void (*)(const uint8_t*, uint8_t*, size_t);
+
+TSwap ChooseSwap24() {
+#ifdef BF_PIXEL_SHUFFLE
+  if (__builtin_cpu_supports("ssse3")) return &SwapRedBlue24Shuffle;
+#endif
+  return &SwapRedBlue24Bytes;
+}
+
+}  // namespace
+
+void SwapRedBlue24(const uint8_t* in, uint8_t* out, size_t pixels) {
+  static const TSwap swap = ChooseSwap24();
+  swap(in, out, pixels);
+}
+
+// Whole 32-bit words, which compilers turn into vector code by themselves.
+void SwapRedBlue32(const uint8_t* in, uint8_t* out, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
+    uint32_t v;
+    std::memcpy(&v, in, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(out, &v, 4);
+  }
+}
