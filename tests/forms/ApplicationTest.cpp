@@ -1,0 +1,93 @@
+// The application object: the quit request and its retrieval by the next dispatch, and one
+// dispatch serving an FLTK form and the window layer's child window inside it.
+#include "platform/forms/Application.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest: the X headers' macros would clash with it.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include <functional>
+
+#include "platform/win/Windows.h"
+#include "platform/win/XDisplay.h"
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
+  // Dispatches until the condition holds, at most about two seconds.
+  static bool DispatchUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 200 && !condition(); ++i) {
+      Application.ProcessMessages();
+      if (!condition()) Fl::wait(0.01);
+    }
+    return condition();
+  }
+};
+
+TEST_F(ApplicationTest, TheWindowLayerWorksOnTheToolkitsConnection) { EXPECT_EQ(GetXDisplay(), fl_display); }
+
+TEST_F(ApplicationTest, AQuitIsRetrievedByTheNextDispatch) {
+  Application.ProcessMessages();
+  EXPECT_FALSE(Application.Terminated());
+  Application.Terminate();
+  EXPECT_FALSE(Application.Terminated());  // posted, not yet retrieved
+  Application.ProcessMessages();
+  EXPECT_TRUE(Application.Terminated());
+}
+
+TEST_F(ApplicationTest, AQuitPostedDuringADispatchEndsThatDispatch) {
+  static bool ran = false;
+  Fl::add_timeout(0.0, [](void*) {
+    ran = true;
+    Application.Terminate();
+  });
+  Application.ProcessMessages();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(Application.Terminated());
+}
+
+int gTicks = 0;
+
+// Ticks every 10 ms and asks for the quit at the third tick.
+void Tick(void*) {
+  if (++gTicks == 3) {
+    Application.Terminate();
+  } else {
+    Fl::repeat_timeout(0.01, Tick);
+  }
+}
+
+TEST_F(ApplicationTest, RunReturnsOnceAQuitIsRetrieved) {
+  Fl::add_timeout(0.01, Tick);
+  Fl_Window form(100, 100);  // a shown window, so the loop has something to wait for
+  form.show();
+  Application.Run();
+  EXPECT_EQ(gTicks, 3);
+  EXPECT_TRUE(Application.Terminated());
+}
+
+TEST_F(ApplicationTest, TheDispatchServesTheWindowLayersChildWindow) {
+  Fl_Window form(320, 240, "form");
+  form.show();
+  ASSERT_TRUE(DispatchUntil([&] { return fl_xid(&form) != 0; }));
+  const HWND child = CreateNativeChildWindow(fl_xid(&form), 0, 0, 320, 240);
+  ASSERT_NE(child, 0u);
+
+  // A size change made behind the layer's back reaches it through the toolkit's dispatch.
+  XResizeWindow(fl_display, GetXWindow(child), 200, 100);
+  XFlush(fl_display);
+  RECT r{};
+  EXPECT_TRUE(DispatchUntil([&] { return GetClientRect(child, &r) && r.right == 200 && r.bottom == 100; }));
+
+  // So does its destruction: the handle is dead afterwards.
+  XDestroyWindow(fl_display, GetXWindow(child));
+  XFlush(fl_display);
+  EXPECT_TRUE(DispatchUntil([&] { return GetDC(child) == 0; }));
+  form.hide();
+}
+
+}  // namespace
