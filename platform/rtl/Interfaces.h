@@ -20,7 +20,8 @@ constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002u);
 constexpr int32_t E_POINTER = static_cast<int32_t>(0x80004003u);
 
 // Query-interface by GUID, add-reference and release. An interface names its GUID as IID and
-// the interface it extends as Inherited.
+// the interface it extends as Inherited; one without an IID is found only through the
+// interfaces that extend it.
 class IInterface {
  public:
   static constexpr TGUID IID = StringToGUID("{00000000-0000-0000-C000-000000000046}");
@@ -64,15 +65,23 @@ struct HasInherited : std::false_type {};
 template <class I>
 struct HasInherited<I, std::void_t<typename I::Inherited>> : std::true_type {};
 
+// An interface without an IID cannot be asked for; only the interfaces it extends can.
+template <class I, class = void>
+struct HasIID : std::false_type {};
+template <class I>
+struct HasIID<I, std::void_t<decltype(I::IID)>> : std::true_type {};
+
 // Matches iid against I and the interfaces I extends; sets *obj to the matching view of self.
 template <class I>
 bool MatchChain(I* self, const TGUID& iid, void** obj) {
   if constexpr (std::is_same_v<I, IInterface>) {
     return false;
   } else {
-    if (iid == I::IID) {
-      *obj = self;
-      return true;
+    if constexpr (HasIID<I>::value) {
+      if (iid == I::IID) {
+        *obj = self;
+        return true;
+      }
     }
     if constexpr (HasInherited<I>::value) {
       using Parent = typename I::Inherited;
