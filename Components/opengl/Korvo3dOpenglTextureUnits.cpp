@@ -42,19 +42,15 @@ constexpr GLenum KindTargets[] = {0, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D
 
 constexpr GLenum GenCoords[] = {GL_S, GL_T, GL_R, GL_Q};
 constexpr GLenum GenEnables[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
-constexpr GLenum GenModes[] = {0,
-                               GL_SPHERE_MAP,
-                               GL_EYE_LINEAR,
-                               GL_OBJECT_LINEAR,
-                               GL_REFLECTION_MAP_ARB,
-                               GL_NORMAL_MAP_ARB};
+constexpr GLenum GenModes[] = {
+    0, GL_SPHERE_MAP, GL_EYE_LINEAR, GL_OBJECT_LINEAR, GL_REFLECTION_MAP_ARB, GL_NORMAL_MAP_ARB};
 
 constexpr GLenum CombineSources[] = {0, GL_TEXTURE, GL_CONSTANT_ARB, GL_PRIMARY_COLOR_ARB, GL_PREVIOUS_ARB};
-constexpr GLenum CombineOperands[] = {0, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                                      GL_ONE_MINUS_SRC_ALPHA};
+constexpr GLenum CombineOperands[] = {0, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 // cbDecal never reaches this table: it becomes cbReplace first.
-constexpr GLenum CombineFuncs[] = {GL_REPLACE,        GL_REPLACE,     GL_MODULATE,       GL_ADD,         GL_ADD_SIGNED_ARB,
-                                   GL_INTERPOLATE_ARB, GL_SUBTRACT_ARB, GL_DOT3_RGB_ARB, GL_DOT3_RGBA_ARB};
+constexpr GLenum CombineFuncs[] = {GL_REPLACE,      GL_REPLACE,        GL_MODULATE,
+                                   GL_ADD,          GL_ADD_SIGNED_ARB, GL_INTERPOLATE_ARB,
+                                   GL_SUBTRACT_ARB, GL_DOT3_RGB_ARB,   GL_DOT3_RGBA_ARB};
 // The nearest plain texture environment mode of each function, for drivers without a combiner.
 constexpr GLenum PlainModes[] = {GL_REPLACE, GL_DECAL,    GL_MODULATE, GL_ADD,     GL_ADD,
                                  GL_BLEND,   GL_MODULATE, GL_MODULATE, GL_MODULATE};

@@ -202,7 +202,7 @@ TEST_F(OpenglLights, LightModel) {
   glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &localViewer);
   EXPECT_EQ(localViewer, 0);
   EXPECT_EQ(lightModelCalls, (std::vector<std::pair<GLenum, GLint>>{{GL_LIGHT_MODEL_LOCAL_VIEWER, 1},
-                                                                     {GL_LIGHT_MODEL_LOCAL_VIEWER, 0}}));
+                                                                    {GL_LIGHT_MODEL_LOCAL_VIEWER, 0}}));
 }
 
 TEST_F(OpenglLights, SeparateSpecularWhereTheDriverHasIt) {

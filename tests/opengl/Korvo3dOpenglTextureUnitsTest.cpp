@@ -28,11 +28,16 @@ constexpr TExtensionState kAdvertised{esUsable, esAdvertised};
 
 GLenum TargetOf(T3dTextureKind kind) {
   switch (kind) {
-    case tk1D: return GL_TEXTURE_1D;
-    case tk2D: return GL_TEXTURE_2D;
-    case tk3D: return GL_TEXTURE_3D_EXT;
-    case tkCubeMap: return GL_TEXTURE_CUBE_MAP_ARB;
-    default: return 0;
+    case tk1D:
+      return GL_TEXTURE_1D;
+    case tk2D:
+      return GL_TEXTURE_2D;
+    case tk3D:
+      return GL_TEXTURE_3D_EXT;
+    case tkCubeMap:
+      return GL_TEXTURE_CUBE_MAP_ARB;
+    default:
+      return 0;
   }
 }
 
@@ -482,8 +487,8 @@ TEST_F(OpenglTextureUnits, RGBModeSetsWhatIsGivenAndLeavesUnusedSources) {
 }
 
 TEST_F(OpenglTextureUnits, RGBModeSourcesAndOperands) {
-  context_->SetRGBMode(3, csPrimaryColor, coOneMinusSrcColor, csPrevious, coSrcAlpha, csTexture,
-                       coOneMinusSrcAlpha, cbInterpolate, 4.0f);
+  context_->SetRGBMode(3, csPrimaryColor, coOneMinusSrcColor, csPrevious, coSrcAlpha, csTexture, coOneMinusSrcAlpha,
+                       cbInterpolate, 4.0f);
   TOnUnit on(3);
   EXPECT_EQ(TexEnv(GL_SOURCE0_RGB_ARB), static_cast<GLint>(GL_PRIMARY_COLOR_ARB));
   EXPECT_EQ(TexEnv(GL_OPERAND0_RGB_ARB), static_cast<GLint>(GL_ONE_MINUS_SRC_COLOR));
@@ -497,9 +502,9 @@ TEST_F(OpenglTextureUnits, RGBModeSourcesAndOperands) {
 
 struct TFuncCase {
   T3dCombineFunc func;
-  GLenum combine;       // with the combiner and dot3
-  GLenum combineNoDot3; // with the combiner, dot3 not usable
-  GLenum plain;         // without the combiner
+  GLenum combine;        // with the combiner and dot3
+  GLenum combineNoDot3;  // with the combiner, dot3 not usable
+  GLenum plain;          // without the combiner
 };
 
 const TFuncCase funcCases[] = {
@@ -611,9 +616,9 @@ TEST_F(OpenglTextureUnits, AlphaModeUnusedSourcesAndDecal) {
 
 // The dot3 functions are handed to GL as they are, which has no alpha dot3.
 TEST_F(OpenglTextureUnits, AlphaModePassesDot3AsItIs) {
-  EXPECT_RAISES(context_->SetAlphaMode(1, csTexture, coSrcAlpha, csPrevious, coSrcAlpha, csNone, coNone,
-                                       cbDot3RGB, 1.0f),
-                ESetAlphaModeExeption, "SetAlphaMode failed; errnum:1280");
+  EXPECT_RAISES(
+      context_->SetAlphaMode(1, csTexture, coSrcAlpha, csPrevious, coSrcAlpha, csNone, coNone, cbDot3RGB, 1.0f),
+      ESetAlphaModeExeption, "SetAlphaMode failed; errnum:1280");
 }
 
 // Without a source 0, or without the combiner, the unit is left as it is, but the check still runs.
