@@ -16,6 +16,7 @@
 #include "Components/images/TextureImage.h"
 #include "platform/graphics/PixelOrder.h"
 #include "platform/rtl/LittleEndian.h"
+#include "tests/bench/RatioReporter.h"
 #include "tests/support/Pictures.h"
 
 namespace {
@@ -129,27 +130,6 @@ BENCHMARK(BM_BareTgaRead)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_TextureImageJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_PlainLibjpeg)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps each benchmark's fastest time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
-void PrintRatio(RatioReporter& reporter, const char* what, const char* ours, const char* plain) {
-  const double a = reporter.times[ours];
-  const double b = reporter.times[plain];
-  if (a > 0 && b > 0) std::printf("ratio %s, fastest runs: %.3f (goal: within 1.2)\n", what, a / b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,8 +140,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "texture image TGA / bare TGA read", "BM_TextureImageTga", "BM_BareTgaRead");
-  PrintRatio(reporter, "texture image JPEG / plain libjpeg", "BM_TextureImageJpeg", "BM_PlainLibjpeg");
+  reporter.PrintRatio("texture image TGA / bare TGA read", "BM_TextureImageTga", "BM_BareTgaRead", 1.2);
+  reporter.PrintRatio("texture image JPEG / plain libjpeg", "BM_TextureImageJpeg", "BM_PlainLibjpeg", 1.2);
   benchmark::Shutdown();
   return 0;
 }

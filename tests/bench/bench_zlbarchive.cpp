@@ -13,6 +13,7 @@
 
 #include "Components/images/ZLIBArchive.h"
 #include "assets/packer/PackWriter.h"
+#include "tests/bench/RatioReporter.h"
 
 namespace {
 
@@ -100,31 +101,13 @@ void BM_PlainZlibInflate(benchmark::State& state) {
 BENCHMARK(BM_ArchiveExtractAll)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainZlibInflate)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps each benchmark's fastest time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double archive = reporter.times["BM_ArchiveExtractAll"];
-  const double plain = reporter.times["BM_PlainZlibInflate"];
-  if (archive > 0 && plain > 0)
-    std::printf("ratio archive extraction / plain zlib inflate, fastest runs: %.3f (goal: within 1.1)\n", archive / plain);
+  reporter.PrintRatio("archive extraction / plain zlib inflate", "BM_ArchiveExtractAll", "BM_PlainZlibInflate", 1.1);
   benchmark::Shutdown();
   return 0;
 }
