@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Components/core/Korvo3dBase.h"
 #include "Components/core/Korvo3dContext.h"
 #include "Components/opengl/Korvo3dOpenglInterfaces.h"
+#include "Components/opengl/ResChange.h"
 
 class T3dOpenglContext : public TImplements<T3dContext, I3dOpenglContext, I3dDrawContext, I3dContext> {
  public:
@@ -184,4 +186,14 @@ class T3dOpenglContext : public TImplements<T3dContext, I3dOpenglContext, I3dDra
   bool TexCoordArrayOn = false;
   int32_t PixelformatIndex = 0;
   TRef<I3dIndexList> IndexList;
+
+  // ---- set-up: private ----
+ private:
+  // The full-screen request of Init: the display mode (first full-screen context of a device
+  // only) and a borderless window over the desktop.
+  void RequestFullscreen();
+  // The device context taken for Window, given back when the window changes or the context ends.
+  HDC WindowDC_ = 0;
+  // The display-mode change of a full-screen request; its end brings the stored mode back.
+  std::unique_ptr<TResChange> FullscreenChange_;
 };

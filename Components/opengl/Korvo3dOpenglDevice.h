@@ -69,7 +69,7 @@ class T3dOpenGLDevice : public TInterfaced<I3dOpenglDevice, I3dDevice> {
   int32_t StackTop = -1;
   TRef<I3dContext> ActiveContext;
   bool ArraysLocked = false;
-  // Made on first demand and kept for the program's life, as the contexts rely on them.
+  // Made on first demand and kept until the device ends, as the contexts rely on them.
   T3dOpenglPixelformats* Pixelformats = nullptr;
   TResChange* ResChange = nullptr;
   TRef<I3dContext> CurrentContext;
