@@ -36,8 +36,8 @@ bool Usable(TExtension extension) { return ExtensionStates[extension].Contains(e
 class TUploadData {
  public:
   explicit TUploadData(IFlexibleImage& image) : data_(image.GetData()) {
-    const uint64_t rowBytes = uint64_t{image.GetWidth()} * FlexibleChannelCount(image.GetFormat()) *
-                              FlexibleElementSize(image.GetDataType());
+    const uint64_t rowBytes =
+        uint64_t{image.GetWidth()} * FlexibleChannelCount(image.GetFormat()) * FlexibleElementSize(image.GetDataType());
     const uint64_t rows = uint64_t{image.GetHeight()} * std::max(image.GetDepth(), 1u);
     if (data_ == nullptr || rowBytes % 4 == 0 || rows == 0) return;
     const uint64_t padded = (rowBytes + 3) / 4 * 4;
@@ -69,9 +69,9 @@ uint32_t TextureTarget(T3dTextureKind Kind) {
 }
 
 uint32_t CubeFaceTarget(T3dCubeFace Face) {
-  static constexpr uint32_t targets[6] = {
-      GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB,
-      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB};
+  static constexpr uint32_t targets[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB,
+                                          GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB,
+                                          GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB};
   return Face <= cfNegativeZ ? targets[Face] : 0;
 }
 

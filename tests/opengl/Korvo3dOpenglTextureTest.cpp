@@ -2,8 +2,6 @@
 // filters and mipmap modes as GL state shows them, upload and drawing, cube maps, the refresh
 // from a source context, and the error texts. Recording fakes stand in for a driver without an
 // extension and for the pixel-buffer binding.
-#include "Components/opengl/Korvo3dOpenglTexture.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "Components/images/TextureImage.h"
 #include "Components/opengl/Korvo3dOpenglDevice.h"
+#include "Components/opengl/Korvo3dOpenglTexture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/WglExtensions.h"
 #include "tests/opengl/GLTestWindow.h"
@@ -194,9 +193,9 @@ struct TLayoutCase {
 };
 
 TEST_F(TextureTest, ASourceContextGivesImagesOfItsSizeInTheFormatsLayout) {
-  const TLayoutCase cases[] = {{tfAlpha, ffLuminance},      {tfLuminance, ffLuminance}, {tfLuminanceAlpha, ffLuminanceAlpha},
-                               {tfRGB8, ffRGB},             {tfRGB, ffRGB},             {tfRGBA, ffRGBA},
-                               {tfDSDT, ffLuminanceAlpha}, {tfDSDTMag, ffRGB}};
+  const TLayoutCase cases[] = {
+      {tfAlpha, ffLuminance}, {tfLuminance, ffLuminance}, {tfLuminanceAlpha, ffLuminanceAlpha}, {tfRGB8, ffRGB},
+      {tfRGB, ffRGB},         {tfRGBA, ffRGBA},           {tfDSDT, ffLuminanceAlpha},           {tfDSDTMag, ffRGB}};
   TRef<I3dContext> context(new TSourceContext(64, 64, 0));
   for (const TLayoutCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.format));
@@ -245,7 +244,8 @@ TEST_F(TextureTest, WrapModesFallBackToWhatTheDriverHasAndReachGL) {
       {wmClampToBorder, false, true, false, wmClamp},
   };
   for (const TWrapCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "requested " << int{c.requested} << " with " << c.mirrored << c.edge << c.border);
+    SCOPED_TRACE(testing::Message() << "requested " << int{c.requested} << " with " << c.mirrored << c.edge
+                                    << c.border);
     TExtensionStatesGuard states;
     states.SetUsable(extIBM_texture_mirrored_repeat, c.mirrored);
     states.SetUsable(extEXT_texture_edge_clamp, c.edge);
@@ -306,8 +306,7 @@ TEST_F(TextureTest, UploadFormatsFollowFormatQualityAndImage) {
       {tfRGB8, tq4Bit, ffRGB, fdtByte, GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE},
       {tfRGB8, tqCompressed, ffRGBA, fdtByte, GL_RGB8, GL_RGBA, GL_UNSIGNED_BYTE},
       {tfRGB, tq4Bit, ffRGB, fdtWord, GL_RGB4, GL_RGB, GL_UNSIGNED_SHORT},
-      {tfLuminanceAlpha, tq8Bit, ffLuminanceAlpha, fdtByte, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA,
-       GL_UNSIGNED_BYTE},
+      {tfLuminanceAlpha, tq8Bit, ffLuminanceAlpha, fdtByte, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE},
       {tfAlpha, tqCompressed, ffLuminance, fdtSingle, GL_COMPRESSED_ALPHA_ARB, GL_ALPHA, GL_FLOAT},
       {tfDSDT, tq8Bit, ffLuminanceAlpha, fdtShortInt, GL_DSDT8_NV, GL_DSDT_NV, GL_BYTE},
       {tfDSDTMag, tq8Bit, ffRGB, fdtInteger, GL_DSDT_MAG_NV, GL_DSDT_MAG_NV, GL_INT},
@@ -517,9 +516,9 @@ TEST_F(TextureTest, CubeMapLevelsCountThePowersOfTwoUpToTheEdge) {
     glGenTextures(1, &name);
     cube->SetTextureName(name);
     ASSERT_NO_THROW(cube->Load());
-    EXPECT_EQ(TexLevelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, static_cast<GLint>(edges.size() - 1),
-                                GL_TEXTURE_WIDTH),
-              1);
+    EXPECT_EQ(
+        TexLevelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, static_cast<GLint>(edges.size() - 1), GL_TEXTURE_WIDTH),
+        1);
   }
   TRef<T3dOpenglTexture> cube(new T3dOpenglTexture);
   EXPECT_THROW(cube->SetupCubeMap(0), ERangeError);

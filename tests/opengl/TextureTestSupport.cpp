@@ -57,13 +57,9 @@ GLint Integer(GLenum name) {
   return value;
 }
 
-TExtensionStatesGuard::TExtensionStatesGuard() {
-  std::memcpy(saved_, newOpenGL::ExtensionStates, sizeof saved_);
-}
+TExtensionStatesGuard::TExtensionStatesGuard() { std::memcpy(saved_, newOpenGL::ExtensionStates, sizeof saved_); }
 
-TExtensionStatesGuard::~TExtensionStatesGuard() {
-  std::memcpy(newOpenGL::ExtensionStates, saved_, sizeof saved_);
-}
+TExtensionStatesGuard::~TExtensionStatesGuard() { std::memcpy(newOpenGL::ExtensionStates, saved_, sizeof saved_); }
 
 void TExtensionStatesGuard::SetUsable(newOpenGL::TExtension extension, bool usable) {
   if (usable)
