@@ -382,20 +382,22 @@ void T3dOpenglTexture::Load() {
 }
 
 // Enables the kind's target on the active unit and binds the texture; a never-loaded texture
-// sends its images to the default texture object each time.
+// sends its images to the default texture object each time. A pixel-buffer source is bound as
+// the image of the texture object bound here, so it is bound after that object: bound before,
+// it would become the image of whichever texture the unit held until now.
 void T3dOpenglTexture::Apply() {
   const uint32_t target = TextureTarget(Kind);
   glEnable(target);
-  if (SourceIsPbufferTexture()) {
-    TRef<I3dOpenglContext> context;
-    if (Supports(SourceContext.Get(), context) && newOpenGL::wglBindTexImageARB != nullptr)
-      newOpenGL::wglBindTexImageARB(context->GetPbuffer(), WGL_FRONT_LEFT_ARB);
-  }
   if (!Loaded) {
     glBindTexture(target, 0);
     Upload();
   } else {
     glBindTexture(target, TextureName);
+  }
+  if (SourceIsPbufferTexture()) {
+    TRef<I3dOpenglContext> context;
+    if (Supports(SourceContext.Get(), context) && newOpenGL::wglBindTexImageARB != nullptr)
+      newOpenGL::wglBindTexImageARB(context->GetPbuffer(), WGL_FRONT_LEFT_ARB);
   }
 }
 

@@ -598,10 +598,16 @@ TEST_F(TextureTest, AnUnloadedContextTextureOnlyChecksForErrors) {
   EXPECT_EQ(copyCalls, 0);
 }
 
-// wglBindTexImageARB calls, recorded instead of made.
-std::vector<std::pair<HPBUFFERARB, int>> bindCalls;
+// wglBindTexImageARB calls with the 2D texture bound at the time, recorded instead of made.
+struct TBindCall {
+  HPBUFFERARB pbuffer;
+  int buffer;
+  GLint bound;
+  friend bool operator==(const TBindCall&, const TBindCall&) = default;
+};
+std::vector<TBindCall> bindCalls;
 BOOL RecordBind(HPBUFFERARB pbuffer, int buffer) {
-  bindCalls.emplace_back(pbuffer, buffer);
+  bindCalls.push_back({pbuffer, buffer, Integer(GL_TEXTURE_BINDING_2D)});
   return 1;
 }
 
@@ -626,10 +632,12 @@ TEST_F(TextureTest, APixelBufferSourceIsBoundNotCopied) {
   texture->Update();
   EXPECT_EQ(copyCalls, 0);
   EXPECT_TRUE(bindCalls.empty());
+  glBindTexture(GL_TEXTURE_2D, 0);
   texture->Apply();
+  const GLint name = static_cast<GLint>(texture->GetTextureName());
   ASSERT_EQ(bindCalls.size(), 1u);
-  EXPECT_EQ(bindCalls[0], (std::pair<HPBUFFERARB, int>{77, WGL_FRONT_LEFT_ARB}));
-  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture->GetTextureName()));
+  EXPECT_EQ(bindCalls[0], (TBindCall{77, WGL_FRONT_LEFT_ARB, name})) << "bound as the image of this texture";
+  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), name);
   glDisable(GL_TEXTURE_2D);
 }
 
