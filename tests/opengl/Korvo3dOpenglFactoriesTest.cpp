@@ -62,6 +62,8 @@ class FactoriesTest : public GLTestWindow {
  protected:
   void SetUp() override {
     GLTestWindow::SetUp();
+    // The driver's own extension table, whatever a test before this one left in it.
+    ReadExtensions(dc_);
     TPackWriter writer;
     writer.Add("picture.tga", RedOverBlueTarga());
     writer.Add("photo.jpg", RedOverBlueJpeg());

@@ -41,6 +41,8 @@ class TextureTest : public GLTestWindow {
  protected:
   void SetUp() override {
     GLTestWindow::SetUp();
+    // The driver's own extension table, whatever a test before this one left in it.
+    ReadExtensions(dc_);
     device_ = new T3dOpenGLDevice;
     while (glGetError() != GL_NO_ERROR) {
     }
