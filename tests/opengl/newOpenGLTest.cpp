@@ -334,6 +334,8 @@ TEST_F(FakeDriverTest, CheckGLErrorRaisesTheCallersClassWithTheCode) {
 // ---- Floating-point environment ----
 
 TEST(FloatingPoint, EveryExceptionMaskedAndRoundingToNearest) {
+  // Flags left raised by earlier work would trap the moment they are unmasked on the x87 unit.
+  std::feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_DIVBYZERO | FE_INVALID);
   std::fesetround(FE_UPWARD);
 
