@@ -1,0 +1,330 @@
+// Value, face and index lists: growth by one element with a spare one, widening, bit-for-bit
+// storage of faces and indices, bytewise find-or-add, the stream form and the errors.
+#include "Components/core/Korvo3dLists.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Components/core/Korvo3dBuffers.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+float FromBits(uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, 4);
+  return f;
+}
+
+// A plain list of ValueSize values per element holding the given elements.
+TRef<T3dValueList> ListOf(int32_t valueSize, const std::vector<std::vector<float>>& elements) {
+  TRef<T3dValueList> list = new T3dValueList;
+  list->SetValueSize(valueSize);
+  for (const auto& e : elements) list->Add(e.data());
+  return list;
+}
+
+std::vector<float> Element(I3dValueList& list, int32_t index) {
+  const auto* p = static_cast<const float*>(list.GetItem(index));
+  return std::vector<float>(p, p + list.GetValueSize());
+}
+
+TEST(Korvo3dLists, NewListsHaveTheirValueSizesAndNoStorage) {
+  TRef<T3dValueList> plain = new T3dValueList;
+  EXPECT_EQ(plain->GetValueSize(), 0);
+  EXPECT_TRUE(plain->GetData().empty());
+  TRef<T3dFaceList> faces = new T3dFaceList;
+  TRef<T3dIndexList> indices = new T3dIndexList;
+  for (I3dValueList* list : {static_cast<I3dValueList*>(faces.Get()), static_cast<I3dValueList*>(indices.Get())}) {
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(list->GetCapacity(), 0);
+    EXPECT_TRUE(list->GetData().empty());
+  }
+  EXPECT_EQ(faces->GetValueSize(), 16);
+  EXPECT_EQ(indices->GetValueSize(), 1);
+
+  TRef<I3dFaceList> asFaces;
+  TRef<I3dValueList> asValues;
+  EXPECT_TRUE(Supports(faces.Get(), asFaces));
+  EXPECT_TRUE(Supports(indices.Get(), asValues));
+  TRef<I3dIndexList> notIndices;
+  EXPECT_FALSE(Supports(faces.Get(), notIndices));
+}
+
+TEST(Korvo3dLists, AddGrowsByOneElementAndKeepsASpareOne) {
+  TRef<T3dValueList> list = new T3dValueList;
+  list->SetValueSize(3);
+  for (int i = 0; i < 5; ++i) {
+    const float v[3] = {float(i), float(i) + 0.5f, -float(i)};
+    list->Add(v);
+    EXPECT_EQ(list->GetCount(), i + 1);
+    EXPECT_EQ(list->GetCapacity(), i + 2);
+    EXPECT_EQ(list->GetData().size(), size_t(3 * (i + 2)));
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Element(*list, i), (std::vector<float>{float(i), float(i) + 0.5f, -float(i)}));
+  EXPECT_EQ(Element(*list, 5), (std::vector<float>{0, 0, 0})) << "the spare element is zero";
+}
+
+TEST(Korvo3dLists, CountAndCapacityChanges) {
+  TRef<T3dValueList> list = new T3dValueList;
+  list->SetValueSize(1);
+  list->SetCount(5);
+  EXPECT_EQ(list->GetCount(), 5);
+  EXPECT_EQ(list->GetCapacity(), 6);
+  list->GetData()[4] = 7;
+  list->SetCount(2);  // shortening keeps the storage
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetCapacity(), 6);
+  list->SetCount(5);
+  EXPECT_EQ(list->GetData()[4], 7) << "newly counted elements show what the storage holds";
+
+  list->SetCapacity(3);  // no check against the count; values beyond are lost
+  EXPECT_EQ(list->GetCapacity(), 3);
+  EXPECT_EQ(list->GetCount(), 5);
+  list->SetCapacity(8);
+  EXPECT_EQ(list->GetData().size(), 8u);
+  EXPECT_EQ(list->GetData()[4], 0);
+}
+
+TEST(Korvo3dLists, FacesAreStoredBitForBit) {
+  TRef<T3dFaceList> faces = new T3dFaceList;
+  faces->AddPrimitives(6, 12, ptTriangleStrip, -1);
+  EXPECT_EQ(faces->GetCount(), 1);
+  EXPECT_EQ(faces->GetCapacity(), 2);
+  T3dFace face;
+  std::memcpy(&face, faces->GetItem(0), sizeof face);
+  EXPECT_EQ(face.First, 6);
+  EXPECT_EQ(face.Count, 12);
+  EXPECT_EQ(face.Kind, ptTriangleStrip);
+  EXPECT_EQ(face.Reserved1, 0);
+  for (const TVector3f& v : face.Vectors) EXPECT_TRUE(v.X == 0 && v.Y == 0 && v.Z == 0);
+  for (int i = 0; i < 16; ++i) EXPECT_NE(Bits(faces->GetData()[i]), 0xFFFFFFFFu) << "Material is not stored, value " << i;
+
+  // A record whose slots hold NaN patterns comes back unchanged, also after the storage grows.
+  T3dFace odd;
+  std::memset(&odd, 0, sizeof odd);
+  odd.Reserved0[0] = 0x7F800001;  // a signalling NaN pattern
+  odd.Reserved0[1] = 0xFFFFFFFF;
+  odd.First = -5;
+  odd.Count = 0x7FC00001;
+  odd.Kind = ptLineLoop;
+  faces->AddFace(&odd);
+  for (int i = 0; i < 3; ++i) faces->AddPrimitives(i, i, ptPoints, 0);
+  EXPECT_EQ(std::memcmp(faces->GetItem(1), &odd, sizeof odd), 0);
+}
+
+TEST(Korvo3dLists, IndicesAreStoredBitForBit) {
+  TRef<T3dIndexList> indices = new T3dIndexList;
+  const int32_t values[] = {3, -1, 0x7F800001, 0x7FC00000, 1 << 31};
+  for (int32_t v : values) indices->AddIndex(v);
+  EXPECT_EQ(indices->GetCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(indices->GetData()[i]), uint32_t(values[i])) << i;
+}
+
+TEST(Korvo3dLists, FindOrAddComparesBytes) {
+  TRef<T3dValueList> list = ListOf(16, {});
+  std::vector<float> a(16);
+  for (int i = 0; i < 16; ++i) a[i] = float(i) - 7;
+  EXPECT_EQ(list->FindOrAdd(a.data()), 0);
+  EXPECT_EQ(list->FindOrAdd(a.data()), 0);
+  EXPECT_EQ(list->GetCount(), 1);
+
+  std::vector<float> negZero = a;
+  negZero[7] = -0.0f;  // a[7] is +0.0
+  EXPECT_EQ(list->FindOrAdd(negZero.data()), 1);
+
+  std::vector<float> nan = a;
+  nan[3] = FromBits(0x7FC01234);
+  EXPECT_EQ(list->FindOrAdd(nan.data()), 2);
+  EXPECT_EQ(list->FindOrAdd(nan.data()), 2) << "NaNs with the same bits are equal";
+  EXPECT_EQ(list->FindOrAdd(negZero.data()), 1);
+  EXPECT_EQ(list->GetCount(), 3);
+}
+
+TEST(Korvo3dLists, ValueSizeWidensElementsAtTheirEnd) {
+  TRef<T3dValueList> list = new T3dValueList;
+  list->SetValueSize(3);
+  list->SetValueSize(5);  // no storage: nothing moves
+  EXPECT_EQ(list->GetValueSize(), 5);
+  EXPECT_TRUE(list->GetData().empty());
+
+  list = ListOf(3, {{1, 2, 3}, {4, 5, 6}});
+  list->SetValueSize(5);
+  EXPECT_EQ(list->GetValueSize(), 5);
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetCapacity(), 3);
+  EXPECT_EQ(Element(*list, 0), (std::vector<float>{1, 2, 3, 0, 0}));
+  EXPECT_EQ(Element(*list, 1), (std::vector<float>{4, 5, 6, 0, 0}));
+}
+
+TEST(Korvo3dLists, InsertValuesAtEveryPosition) {
+  const struct {
+    int32_t position, n;
+    std::vector<float> first;
+  } cases[] = {
+      {0, 2, {0, 0, 1, 2, 3}}, {1, 2, {1, 0, 0, 2, 3}}, {3, 1, {1, 2, 3, 0}}, {2, 0, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    TRef<T3dValueList> list = ListOf(3, {{1, 2, 3}, {4, 5, 6}});
+    list->InsertValues(c.position, c.n);
+    EXPECT_EQ(list->GetCount(), 2) << c.position;
+    EXPECT_EQ(Element(*list, 0), c.first) << c.position;
+    std::vector<float> second = c.first;
+    for (float& v : second)
+      if (v != 0) v += 3;
+    EXPECT_EQ(Element(*list, 1), second) << c.position;
+  }
+}
+
+TEST(Korvo3dLists, NarrowingFailsWithStorageAndWorksWithout) {
+  TRef<T3dValueList> list = ListOf(3, {{1, 2, 3}});
+  const T3dValueArray before = list->GetData();
+  EXPECT_THROW(list->SetValueSize(2), ERangeError);
+  EXPECT_THROW(list->InsertValues(3, -1), ERangeError);
+  EXPECT_EQ(list->GetValueSize(), 3);
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetData(), before);
+
+  TRef<T3dValueList> empty = new T3dValueList;
+  empty->SetValueSize(4);
+  empty->SetValueSize(2);
+  EXPECT_EQ(empty->GetValueSize(), 2);
+  empty->SetValueSize(0);
+  EXPECT_EQ(empty->GetValueSize(), 0);
+}
+
+TEST(Korvo3dLists, ValueSizeZeroCannotCount) {
+  TRef<T3dValueList> list = new T3dValueList;
+  const float v[1] = {1};
+  TMemoryStream stream;
+  EXPECT_THROW(list->GetCount(), EDivByZero);
+  EXPECT_THROW(list->GetCapacity(), EDivByZero);
+  EXPECT_THROW(list->Add(v), EDivByZero);
+  EXPECT_THROW(list->FindOrAdd(v), EDivByZero);
+  EXPECT_THROW(list->SetCount(1), EDivByZero);
+  EXPECT_THROW(list->SaveToStream(stream), EDivByZero);
+  EXPECT_EQ(stream.GetSize(), 0);
+}
+
+TEST(Korvo3dLists, ItemsAreCheckedAgainstTheStorage) {
+  TRef<T3dValueList> list = ListOf(2, {{1, 2}, {3, 4}});  // capacity 3
+  EXPECT_EQ(list->GetItem(2), list->GetData().data() + 4) << "the spare element is addressable";
+  EXPECT_THROW(list->GetItem(3), ERangeError);
+  EXPECT_THROW(list->GetItem(-1), ERangeError);
+  EXPECT_THROW(list->GetItem(std::numeric_limits<int32_t>::max()), EIntOverflow);
+  const float v[2] = {8, 9};
+  EXPECT_THROW(list->SetItem(3, v), ERangeError);
+  list->SetItem(1, v);
+  EXPECT_EQ(Element(*list, 1), (std::vector<float>{8, 9}));
+  EXPECT_EQ(list->GetCount(), 2);
+}
+
+TEST(Korvo3dLists, ConversionsAreOverflowChecked) {
+  TRef<T3dFaceList> faces = new T3dFaceList;
+  EXPECT_THROW(faces->SetCapacity(std::numeric_limits<int32_t>::max() / 8), EIntOverflow);
+  EXPECT_THROW(faces->SetCount(std::numeric_limits<int32_t>::max() / 8), EIntOverflow);
+  EXPECT_EQ(faces->GetCapacity(), 0);
+  EXPECT_EQ(faces->GetCount(), 0);
+}
+
+TEST(Korvo3dLists, SaveToStreamWritesTheValueCountAndTheValues) {
+  TRef<T3dIndexList> indices = new T3dIndexList;
+  for (int32_t i : {1, 2, 3}) indices->AddIndex(i);
+  TMemoryStream stream;
+  indices->SaveToStream(stream);
+  ASSERT_EQ(stream.GetSize(), 16);
+  const uint8_t expected[16] = {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(stream.Memory(), expected, 16), 0);
+
+  TMemoryStream empty;
+  TRef<T3dFaceList>(new T3dFaceList)->SaveToStream(empty);
+  ASSERT_EQ(empty.GetSize(), 4);
+  const uint8_t zero[4] = {};
+  EXPECT_EQ(std::memcmp(empty.Memory(), zero, 4), 0);
+}
+
+TEST(Korvo3dLists, LoadFromStreamReadsWhatSaveWrote) {
+  TRef<T3dValueList> saved = ListOf(2, {{1.5f, -0.0f}, {FromBits(0x7F800001), 4}});
+  TMemoryStream stream;
+  saved->SaveToStream(stream);
+
+  TRef<T3dValueList> loaded = ListOf(2, {{9, 9}, {9, 9}, {9, 9}});
+  stream.SetPosition(0);
+  loaded->LoadFromStream(stream);
+  EXPECT_EQ(loaded->GetCount(), 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Bits(loaded->GetData()[i]), Bits(saved->GetData()[i])) << i;
+}
+
+TEST(Korvo3dLists, LoadFromStreamRefusesDamagedInputAndKeepsTheList) {
+  const struct {
+    std::string bytes;
+    const char* what;
+  } cases[] = {
+      {std::string("\x03\0\0\0", 4) + std::string(12, '\0'), "3 values do not make 2-value elements"},
+      {std::string("\xFF\xFF\xFF\xFF", 4), "a negative count"},
+      {std::string("\x04\0\0\0", 4) + std::string(8, '\0'), "values missing"},
+      {std::string("\0\0", 2), "the count cut short"},
+      {std::string("\xFE\xFF\xFF\x7F", 4), "an absurd count"},
+  };
+  for (const auto& c : cases) {
+    TRef<T3dValueList> list = ListOf(2, {{1, 2}});
+    TStringStream stream(c.bytes);
+    EXPECT_THROW(list->LoadFromStream(stream), EReadError) << c.what;
+    EXPECT_EQ(list->GetCount(), 1) << c.what;
+    EXPECT_EQ(Element(*list, 0), (std::vector<float>{1, 2})) << c.what;
+  }
+}
+
+// Mended: a capacity set below the count leaves counted elements without storage; walking them
+// is refused rather than read from past the storage.
+TEST(Korvo3dLists, ElementsWithoutStorageAreNeverRead) {
+  TRef<T3dValueList> list = ListOf(1, {{1}, {2}, {3}});
+  list->SetCapacity(1);
+  TMemoryStream stream;
+  EXPECT_THROW(list->SaveToStream(stream), ERangeError);
+  EXPECT_EQ(stream.GetSize(), 0);
+  const float four = 4;
+  EXPECT_THROW(list->FindOrAdd(&four), ERangeError);
+  const float one = 1;
+  EXPECT_EQ(list->FindOrAdd(&one), 0);
+}
+
+// Mended: a negative count would let the next Add write in front of the storage.
+TEST(Korvo3dLists, NegativeSizesAreRefused) {
+  TRef<T3dValueList> list = ListOf(1, {{1}});
+  EXPECT_THROW(list->SetCount(-1), ERangeError);
+  EXPECT_THROW(list->SetCapacity(-1), ERangeError);
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetCapacity(), 2);
+  TRef<T3dValueList> fresh = new T3dValueList;
+  EXPECT_THROW(fresh->SetValueSize(-3), ERangeError);
+  EXPECT_EQ(fresh->GetValueSize(), 0);
+}
+
+// Mended: an element of the list itself handed to Add survives the reallocation.
+TEST(Korvo3dLists, AddCopiesAnElementOfTheListItself) {
+  TRef<T3dValueList> list = ListOf(4, {{1, 2, 3, 4}});
+  for (int i = 0; i < 4; ++i) list->Add(list->GetItem(0));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Element(*list, i), (std::vector<float>{1, 2, 3, 4})) << i;
+}
+
+TEST(Korvo3dLists, IndexListMakesNoBuffer) {
+  TRef<T3dIndexList> indices = new T3dIndexList;
+  TRef<I3dIndexBuffer> buffer = new TBaseIndexBuffer;
+  indices->CreateBuffer(nullptr, buffer);
+  EXPECT_EQ(buffer, nullptr);
+}
+
+}  // namespace
