@@ -10,6 +10,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
