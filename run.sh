@@ -8,7 +8,7 @@ tools/build.sh release
 
 show=build/release/show/Brassfinch
 if [ ! -x "$show" ]; then
-  echo "run.sh: the show is not built yet: the engine's foundation exists, the show itself does not." >&2
+  echo "run.sh: the show is not built yet: the engine, its renderer and the demo player exist; the show's own parts do not." >&2
   exit 1
 fi
 exec "$show" "$@"
