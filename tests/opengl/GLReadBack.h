@@ -5,14 +5,9 @@
 
 #include "Components/opengl/newOpenGL.h"
 #include "platform/win/Modules.h"
+#include "tests/opengl/GLTestSupport.h"
 
 namespace glread {
-
-// The entry point of that name in the GL library the binding loaded.
-template <class F>
-F Resolve(const char* name) {
-  return reinterpret_cast<F>(GetProcAddress(newOpenGL::GLHandle, name));
-}
 
 // Resolved lazily through function-local statics so that the library is loaded first.
 inline GLboolean IsEnabled(GLenum cap) {

@@ -20,24 +20,11 @@
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
 #include "tests/opengl/FreshWindow.h"
+#include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/Raises.h"
 
 namespace {
-
-// Puts a fake into one of the binding's function variables for a scope.
-template <class F>
-class TFake {
- public:
-  TFake(F& slot, F fake) : slot_(slot), saved_(slot) { slot_ = fake; }
-  ~TFake() { slot_ = saved_; }
-  TFake(const TFake&) = delete;
-  TFake& operator=(const TFake&) = delete;
-
- private:
-  F& slot_;
-  F saved_;
-};
 
 // The request the show makes for its window: double-buffered, 32 colour, 24 depth, 8 stencil.
 T3dContextParams WindowRequest() {
@@ -51,12 +38,6 @@ T3dContextParams WindowRequest() {
 }
 
 T3dOpenglContext* Impl(const TRef<I3dContext>& context) { return dynamic_cast<T3dOpenglContext*>(context.Get()); }
-
-GLint Integer(GLenum name) {
-  GLint value = -1;
-  newOpenGL::glGetIntegerv(name, &value);
-  return value;
-}
 
 // A device, windows made fresh for each test, and the extension table as it was.
 class ContextTest : public testing::Test {
@@ -162,7 +143,7 @@ TEST_F(ContextTest, OnlyTheFirstContextReadsTheExtensionsAndEachSetsItsSwapInter
   newOpenGL::ExtensionStates[newOpenGL::extWGL_ARB_pbuffer] = newOpenGL::TExtensionState{newOpenGL::esUsable};
   newOpenGL::ExtensionStates[newOpenGL::extWGL_EXT_swap_control] = newOpenGL::TExtensionState{newOpenGL::esUsable};
   swapIntervals.clear();
-  TFake<decltype(newOpenGL::wglSwapIntervalEXT)> fake(newOpenGL::wglSwapIntervalEXT, &RecordSwapInterval);
+  TFakeEntry<decltype(newOpenGL::wglSwapIntervalEXT)> fake(newOpenGL::wglSwapIntervalEXT, &RecordSwapInterval);
   for (bool vsync : {true, false}) {
     TFreshWindow other;
     T3dContextParams request = WindowRequest();
@@ -205,7 +186,7 @@ TEST_F(ContextTest, AContextThatCannotBeMadeCurrentRaisesAndIsNotKept) {
   {
     // Loads the binding first, so that the fake is not replaced when the list is built.
     device_->GetPixelformats(GetDC(window_.child));
-    TFake<decltype(newOpenGL::wglMakeCurrent)> fake(newOpenGL::wglMakeCurrent, &RefuseMakeCurrent);
+    TFakeEntry<decltype(newOpenGL::wglMakeCurrent)> fake(newOpenGL::wglMakeCurrent, &RefuseMakeCurrent);
     TRef<I3dContext> context;
     EXPECT_RAISES(device_->CreateContext(window_.child, WindowRequest(), context), smallSysUtils::Exception,
                   "Cant init glMode");
@@ -371,7 +352,7 @@ TEST_F(ContextTest, WithoutACurrentDCOrAFormatChoiceTheBufferIsQuietlyNotMade) {
   }
   {
     ASSERT_TRUE(newOpenGL::wglMakeCurrent(Impl(primary)->DC, Impl(primary)->RC));
-    TFake<decltype(newOpenGL::wglChoosePixelFormatARB)> fake(newOpenGL::wglChoosePixelFormatARB, &ChooseFails);
+    TFakeEntry<decltype(newOpenGL::wglChoosePixelFormatARB)> fake(newOpenGL::wglChoosePixelFormatARB, &ChooseFails);
     TRef<T3dOpenglContext> context = new T3dOpenglContext;
     context->Init(request);
     EXPECT_EQ(context->Pbuffer, 0u);
@@ -397,7 +378,7 @@ TEST_F(ContextTest, DeactivateGivesATextureBufferBackAndNothingElse) {
   TRef<I3dContext> plain;
   device_->CreateWindowContext(0, 128, 128, 0, ctPbuffer, plain);
   releasedBuffers.clear();
-  TFake<decltype(newOpenGL::wglReleaseTexImageARB)> fake(newOpenGL::wglReleaseTexImageARB, &RecordRelease);
+  TFakeEntry<decltype(newOpenGL::wglReleaseTexImageARB)> fake(newOpenGL::wglReleaseTexImageARB, &RecordRelease);
   primary->Deactivate();
   plain->Deactivate();
   EXPECT_TRUE(releasedBuffers.empty());

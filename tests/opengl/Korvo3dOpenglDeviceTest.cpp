@@ -20,6 +20,7 @@
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
 #include "tests/opengl/FreshWindow.h"
+#include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/Raises.h"
 
@@ -38,12 +39,6 @@ T3dContextParams WindowRequest() {
 }
 
 T3dOpenglContext* Impl(const TRef<I3dContext>& context) { return dynamic_cast<T3dOpenglContext*>(context.Get()); }
-
-GLint Integer(GLenum name) {
-  GLint value = -1;
-  glGetIntegerv(name, &value);
-  return value;
-}
 
 // The object buffer of the tests: vertex and index buffers over memory the test owns, published
 // as their data pointers by UpdateBuffers.

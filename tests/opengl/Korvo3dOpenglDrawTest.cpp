@@ -15,6 +15,7 @@
 #include "Components/opengl/Korvo3dOpenglContext.h"
 #include "Components/opengl/newOpenGL.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/Raises.h"
 
@@ -137,12 +138,6 @@ const std::vector<int> kBlack = {0, 0, 0};
 const std::vector<int> kRed = {255, 0, 0};
 const std::vector<int> kGreen = {0, 255, 0};
 const std::vector<int> kBlue = {0, 0, 255};
-
-GLint Integer(GLenum name) {
-  GLint v = -1;
-  glGetIntegerv(name, &v);
-  return v;
-}
 
 std::vector<float> Floats(GLenum name) {
   std::vector<float> v(4, -9);

@@ -160,7 +160,7 @@ TEST_F(FactoriesTest, ASourceKindOtherThanZeroMakesNothing) {
 }
 
 TEST_F(FactoriesTest, CreateTextureNamesOnlyATextureThatWasSetUp) {
-  TProcSwap swap(glGenTextures, &CountGen);
+  TFakeEntry swap(glGenTextures, &CountGen);
   realGen = swap.Saved();
   genCalls = 0;
   T3dTextureParams params{};
@@ -252,7 +252,7 @@ TEST_F(FactoriesTest, ImageTexturesTakeTheirFormatFromTheLayout) {
 }
 
 TEST_F(FactoriesTest, CubeMapsAreNamedNormalisationMaps) {
-  TProcSwap swap(glGenTextures, &CountGen);
+  TFakeEntry swap(glGenTextures, &CountGen);
   realGen = swap.Saved();
   genCalls = 0;
   TRef<I3dTexture> cube;

@@ -13,6 +13,7 @@
 #include "Components/opengl/Korvo3dOpenglContext.h"
 #include "Components/opengl/newOpenGL.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/Raises.h"
 
@@ -21,24 +22,6 @@ using namespace newOpenGL;
 namespace {
 
 // ---- Recording entry points ----
-
-// Puts a fake into a binding variable while the guard lives; real receives the driver's entry
-// point so the fake can pass the call on.
-template <class F>
-class TFakeEntry {
- public:
-  TFakeEntry(F& variable, F fake, F* real = nullptr) : variable_(variable), saved_(variable) {
-    if (real != nullptr) *real = variable;
-    variable = fake;
-  }
-  ~TFakeEntry() { variable_ = saved_; }
-  TFakeEntry(const TFakeEntry&) = delete;
-  TFakeEntry& operator=(const TFakeEntry&) = delete;
-
- private:
-  F& variable_;
-  F saved_;
-};
 
 struct TCall {
   std::string name;
@@ -82,12 +65,6 @@ BOOL RecordSwapBuffers(HDC dc) {
 void FailingPushMatrix() { glEnable(0); }
 
 // ---- GL state ----
-
-GLint Integer(GLenum name) {
-  GLint v[4] = {};
-  glGetIntegerv(name, v);
-  return v[0];
-}
 
 std::vector<GLint> Integers(GLenum name, int count) {
   GLint v[16] = {};

@@ -314,7 +314,7 @@ TEST_F(TextureTest, UploadFormatsFollowFormatQualityAndImage) {
       {tfDSDTMag, tq8Bit, ffRGB, fdtInteger, GL_DSDT_MAG_NV, GL_DSDT_MAG_NV, GL_INT},
       {tfRGB, tq8Bit, ffLuminance, fdtByte, GL_RGB8, 0, GL_UNSIGNED_BYTE},
   };
-  TProcSwap swap(glTexImage2D, &RecordTexImage2D);
+  TFakeEntry swap(glTexImage2D, &RecordTexImage2D);
   for (const TUploadCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << int{c.format} << " quality " << int{c.quality});
     TRef<I3dImage> image(new T3dImage);
@@ -386,7 +386,7 @@ TEST_F(TextureTest, FiltersAndMipmapModesAsGLStateShowsThem) {
       {false, mmNone, false, GL_NEAREST, GL_NEAREST, 0, 0, 0},
   };
   ASSERT_TRUE(ExtensionStates[extSGIS_generate_mipmap].Contains(esUsable));
-  TProcSwap swap(gluBuild2DMipmaps, &CountGluBuild);
+  TFakeEntry swap(gluBuild2DMipmaps, &CountGluBuild);
   realGluBuild = swap.Saved();
   for (const TMipmapCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "generate " << c.generateUsable << " mode " << int{c.mode} << " filter "
@@ -592,7 +592,7 @@ TEST_F(TextureTest, AnUnloadedContextTextureOnlyChecksForErrors) {
   params.Format = tfRGB;
   params.Contexts[0] = new TSourceContext(16, 16, 0);
   TRef<T3dOpenglTexture> texture = Make(params);
-  TProcSwap swap(glCopyTexSubImage2D, &RecordCopy);
+  TFakeEntry swap(glCopyTexSubImage2D, &RecordCopy);
   copyCalls = 0;
   EXPECT_NO_THROW(texture->Update());
   glEnable(0xFFFF);
@@ -621,9 +621,9 @@ TEST_F(TextureTest, APixelBufferSourceIsBoundNotCopied) {
   params.Filter = false;
   params.Contexts[0] = new TSourceContext(64, 64, 0, ctPbufferTexture, 77);
   TRef<T3dOpenglTexture> texture = Make(params);
-  TProcSwap images(glTexImage2D, &RecordTexImage2D);
-  TProcSwap copies(glCopyTexSubImage2D, &RecordCopy);
-  TProcSwap binds(newOpenGL::wglBindTexImageARB, &RecordBind);
+  TFakeEntry images(glTexImage2D, &RecordTexImage2D);
+  TFakeEntry copies(glCopyTexSubImage2D, &RecordCopy);
+  TFakeEntry binds(newOpenGL::wglBindTexImageARB, &RecordBind);
   texImageCall = {};
   copyCalls = 0;
   bindCalls.clear();
@@ -646,7 +646,7 @@ TEST_F(TextureTest, APixelBufferSourceIsBoundNotCopied) {
 TEST_F(TextureTest, UpdateWithoutASourceSendsTheImageAgainOnceLoaded) {
   TRef<I3dImage> image = ByteImage(2, 2, 1, ffRGB, BlueBottomRow(2, 2));
   TRef<T3dOpenglTexture> texture = Make(ImageParams(image, tfRGB));
-  TProcSwap copies(glCopyTexSubImage2D, &RecordCopy);
+  TFakeEntry copies(glCopyTexSubImage2D, &RecordCopy);
   copyCalls = 0;
   texture->Update();
   EXPECT_EQ(TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 0) << "nothing before Load";

@@ -7,13 +7,14 @@
 
 #include "Components/images/TextureImage.h"
 #include "platform/win/Modules.h"
+#include "tests/opengl/GLTestSupport.h"
 
 namespace {
 
 // An entry point of the loaded GL library that the binding does not keep.
 template <class F>
 F GLEntry(const char* name) {
-  auto entry = reinterpret_cast<F>(GetProcAddress(newOpenGL::GLHandle, name));
+  auto entry = Resolve<F>(name);
   EXPECT_NE(entry, nullptr) << name;
   return entry;
 }
@@ -49,12 +50,6 @@ bool IsTexture(GLuint name) {
 bool IsEnabled(GLenum capability) {
   static const auto is = GLEntry<GLboolean (*)(GLenum)>("glIsEnabled");
   return is(capability) != 0;
-}
-
-GLint Integer(GLenum name) {
-  GLint value = -1;
-  newOpenGL::glGetIntegerv(name, &value);
-  return value;
 }
 
 TExtensionStatesGuard::TExtensionStatesGuard() { std::memcpy(saved_, newOpenGL::ExtensionStates, sizeof saved_); }

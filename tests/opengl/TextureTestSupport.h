@@ -11,6 +11,7 @@
 #include "Components/opengl/Korvo3dOpenglInterfaces.h"
 #include "Components/opengl/newOpenGL.h"
 #include "tests/images/FakeContext.h"
+#include "tests/opengl/GLTestSupport.h"
 
 // Texture queries of the real driver, looked up in the loaded GL library.
 GLint TexParameter(GLenum target, GLenum name);
@@ -19,7 +20,6 @@ GLint TexLevelParameter(GLenum target, GLint level, GLenum name);
 std::vector<uint8_t> TexImageRGBA(GLenum target, GLint level, int width, int height);
 bool IsTexture(GLuint name);
 bool IsEnabled(GLenum capability);
-GLint Integer(GLenum name);
 
 // Restores every extension state when it goes out of scope.
 class TExtensionStatesGuard {
@@ -31,21 +31,6 @@ class TExtensionStatesGuard {
 
  private:
   newOpenGL::TExtensionState saved_[newOpenGL::ExtensionCount];
-};
-
-// Puts fake into a binding variable and gives the real entry point back at scope end.
-template <class F>
-class TProcSwap {
- public:
-  TProcSwap(F& variable, F fake) : variable_(variable), saved_(variable) { variable_ = fake; }
-  ~TProcSwap() { variable_ = saved_; }
-  TProcSwap(const TProcSwap&) = delete;
-  TProcSwap& operator=(const TProcSwap&) = delete;
-  F Saved() const { return saved_; }
-
- private:
-  F& variable_;
-  F saved_;
 };
 
 // A context that reports its size, a target kind and a pixel buffer handle, and nothing else.
