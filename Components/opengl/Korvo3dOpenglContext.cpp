@@ -16,7 +16,6 @@ using namespace newOpenGL;
 
 namespace {
 
-bool Usable(TExtension Extension) { return ExtensionStates[Extension].Contains(esUsable); }
 
 // One integer limit of the current rendering context; 0 when none is current, or before the
 // binding is loaded (an off-screen request made before any window context).

@@ -17,6 +17,10 @@
 #include "Components/opengl/Korvo3dOpenglInterfaces.h"
 #include "Components/opengl/ResChange.h"
 
+// The GL texture unit (GL_TEXTURE0_ARB + n - 1) of engine unit n, 1..8; other numbers raise
+// ERangeError.
+uint32_t GLTextureUnit(uint8_t Unit);
+
 class T3dOpenglContext : public TImplements<T3dContext, I3dOpenglContext, I3dDrawContext, I3dContext> {
  public:
   T3dOpenglContext();

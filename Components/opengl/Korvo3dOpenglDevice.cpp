@@ -256,9 +256,9 @@ void T3dOpenGLDevice::DrawIndexed(T3dPrimitive Primitive, int32_t MinIndex, int3
 }
 
 void T3dOpenGLDevice::LockArrays() {
-  if (ExtensionStates[extEXT_compiled_vertex_array].Contains(esAdvertised)) ArraysLocked = true;
+  if (Advertised(extEXT_compiled_vertex_array)) ArraysLocked = true;
 }
 
 void T3dOpenGLDevice::UnlockArrays() {
-  if (ExtensionStates[extEXT_compiled_vertex_array].Contains(esAdvertised) && ArraysLocked) glUnlockArraysEXT();
+  if (Advertised(extEXT_compiled_vertex_array) && ArraysLocked) glUnlockArraysEXT();
 }

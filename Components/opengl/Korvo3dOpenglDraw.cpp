@@ -30,12 +30,6 @@ bool HasTextureUnit(const T3dOpenglContext& Context, uint8_t Unit) {
   return Unit <= Context.Caps.TextureUnits;
 }
 
-// The GL unit of engine unit 1..8; unit 0 has none (ERangeError).
-GLenum GLUnit(uint8_t Unit) {
-  CheckRange<int>(Unit, 1, 8);
-  return GL_TEXTURE0_ARB + Unit - 1;
-}
-
 // The channels of a packed colour: A, R, G, B from the high byte down.
 struct TPackedColor {
   GLubyte R, G, B, A;
@@ -110,28 +104,28 @@ void T3dOpenglContext::TexCoord1(uint8_t Unit, float S) {
   if (Unit == 1)
     glTexCoord1f(S);
   else if (HasTextureUnit(*this, Unit))
-    glMultiTexCoord1fARB(GLUnit(Unit), S);
+    glMultiTexCoord1fARB(GLTextureUnit(Unit), S);
 }
 
 void T3dOpenglContext::TexCoord2(uint8_t Unit, float S, float T) {
   if (Unit == 1)
     glTexCoord2f(S, T);
   else if (HasTextureUnit(*this, Unit))
-    glMultiTexCoord2fARB(GLUnit(Unit), S, T);
+    glMultiTexCoord2fARB(GLTextureUnit(Unit), S, T);
 }
 
 void T3dOpenglContext::TexCoord3(uint8_t Unit, float S, float T, float R) {
   if (Unit == 1)
     glTexCoord3f(S, T, R);
   else if (HasTextureUnit(*this, Unit))
-    glMultiTexCoord3fARB(GLUnit(Unit), S, T, R);
+    glMultiTexCoord3fARB(GLTextureUnit(Unit), S, T, R);
 }
 
 void T3dOpenglContext::TexCoord4(uint8_t Unit, float S, float T, float R, float Q) {
   if (Unit == 1)
     glTexCoord4f(S, T, R, Q);
   else if (HasTextureUnit(*this, Unit))
-    glMultiTexCoord4fARB(GLUnit(Unit), S, T, R, Q);
+    glMultiTexCoord4fARB(GLTextureUnit(Unit), S, T, R, Q);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,13 +196,13 @@ void T3dOpenglContext::SetIndexList(TRef<I3dIndexList> List) { IndexList = List;
 // Locks the arrays' first List.GetCount vertices when compiled vertex arrays are advertised;
 // the GL error is checked either way.
 void T3dOpenglContext::LockVertexList(TRef<I3dVertexList> List) {
-  if (ExtensionStates[extEXT_compiled_vertex_array].Contains(esAdvertised))
+  if (Advertised(extEXT_compiled_vertex_array))
     glLockArraysEXT(0, List ? List->GetCount() : 0);
   CheckGLError<smallSysUtils::Exception>("LockVertexList failed");
 }
 
 void T3dOpenglContext::UnLockVertexList() {
-  if (ExtensionStates[extEXT_compiled_vertex_array].Contains(esAdvertised)) glUnlockArraysEXT();
+  if (Advertised(extEXT_compiled_vertex_array)) glUnlockArraysEXT();
   CheckGLError<smallSysUtils::Exception>("UnLockVertexList failed");
 }
 

@@ -124,7 +124,7 @@ void T3dOpenglContext::SetLocalViewer(bool On) { glLightModeli(GL_LIGHT_MODEL_LO
 
 // Specular light added after texturing, where the driver can; elsewhere nothing changes.
 void T3dOpenglContext::SetSeparateSpecular(bool On) {
-  if (!ExtensionStates[extEXT_separate_specular_color].Contains(esUsable)) return;
+  if (!Usable(extEXT_separate_specular_color)) return;
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL_EXT,
                 static_cast<GLint>(On ? GL_SEPARATE_SPECULAR_COLOR_EXT : GL_SINGLE_COLOR_EXT));
 }

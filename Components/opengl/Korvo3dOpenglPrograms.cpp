@@ -166,7 +166,7 @@ void T3dOpenGLDevice::SetVertexProgram(TRef<I3dVertexProgram> Program) {
 
 void T3dOpenGLDevice::CreateStoreageArea(T3dStoreageBuffers Buffers, TRef<I3dStoreageArea>& Area) {
   Area.Reset();
-  if (!ExtensionStates[extWGL_ARB_buffer_region].Contains(esUsable)) return;
+  if (!Usable(extWGL_ARB_buffer_region)) return;
   UINT mask = 0;
   if (Buffers.Contains(sbFrontColor)) mask |= WGL_FRONT_COLOR_BUFFER_BIT_ARB;
   if (Buffers.Contains(sbBackColor)) mask |= WGL_BACK_COLOR_BUFFER_BIT_ARB;

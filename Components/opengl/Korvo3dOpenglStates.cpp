@@ -52,7 +52,6 @@ GLenum Mapped(const GLenum (&table)[N], E value) {
   return table[index];
 }
 
-bool Usable(TExtension extension) { return ExtensionStates[extension].Contains(esUsable); }
 
 }  // namespace
 

@@ -28,7 +28,6 @@ int WrapCoordinateCount(T3dTextureKind kind) {
   }
 }
 
-bool Usable(TExtension extension) { return ExtensionStates[extension].Contains(esUsable); }
 
 // The image's block as GL reads it with its default unpack alignment of four: rows whose
 // length is not a multiple of four bytes are copied into padded rows, so the upload neither

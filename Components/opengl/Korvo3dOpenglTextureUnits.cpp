@@ -29,11 +29,6 @@ constexpr GLenum GLUnits[] = {0,
                               GL_TEXTURE6_ARB,
                               GL_TEXTURE7_ARB};
 
-// The GL unit of engine unit n; unit 0 raises the range error.
-GLenum GLUnit(uint8_t unit) {
-  if (unit == 0) throw ERangeError();
-  return Lookup(GLUnits, unit);
-}
 
 // How many units the hardware must have for engine unit n to exist; unit 0 always passes.
 constexpr int32_t NeededUnits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -57,8 +52,8 @@ constexpr GLenum PlainModes[] = {GL_REPLACE, GL_DECAL,    GL_MODULATE, GL_ADD,  
 
 // The combiner is there when either name of the combine extension is advertised.
 bool HasCombiner() {
-  return ExtensionStates[extARB_texture_env_combine].Contains(esAdvertised) ||
-         ExtensionStates[extEXT_texture_env_combine].Contains(esAdvertised);
+  return Advertised(extARB_texture_env_combine) ||
+         Advertised(extEXT_texture_env_combine);
 }
 
 // Whether the hardware has engine unit Unit (units above 8 raise the range error).
@@ -70,12 +65,17 @@ void SetEnv(GLenum name, GLint value) { glTexEnvi(GL_TEXTURE_ENV, name, value); 
 
 }  // namespace
 
+uint32_t GLTextureUnit(uint8_t Unit) {
+  if (Unit == 0) throw ERangeError();
+  return Lookup(GLUnits, Unit);
+}
+
 // Trusts ActiveUnit: when the unit recorded there is asked for, no switch is made, even if the
 // device's coordinate streams have made another unit active meanwhile.
 bool T3dOpenglContext::ActivateUnit(uint8_t Unit) {
   if (Unit == ActiveUnit) return true;
-  if (ExtensionStates[extARB_multitexture].Contains(esUsable) && HasTextureUnit(*this, Unit)) {
-    glActiveTextureARB(GLUnit(Unit));
+  if (Usable(extARB_multitexture) && HasTextureUnit(*this, Unit)) {
+    glActiveTextureARB(GLTextureUnit(Unit));
     ActiveUnit = Unit;
     return true;
   }
@@ -142,7 +142,7 @@ void T3dOpenglContext::SetRGBMode(uint8_t Unit, T3dCombineSource Source0, T3dCom
       SetEnv(GL_OPERAND2_RGB_ARB, Lookup(CombineOperands, Operand2));
     }
     GLenum func = Lookup(CombineFuncs, Func);
-    if ((Func == cbDot3RGB || Func == cbDot3RGBA) && !ExtensionStates[extARB_texture_env_dot3].Contains(esUsable))
+    if ((Func == cbDot3RGB || Func == cbDot3RGBA) && !Usable(extARB_texture_env_dot3))
       func = GL_REPLACE;
     SetEnv(GL_COMBINE_RGB_ARB, func);
     glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, Scale);

@@ -98,6 +98,10 @@ constexpr int ExtensionCount = extWGL_EXT_swap_control + 1;
 // The state of every row; all empty until ReadExtensions.
 extern TExtensionState ExtensionStates[ExtensionCount];
 
+// Whether a row's entry points are there, and whether its name stands in the driver's string.
+inline bool Usable(TExtension extension) { return ExtensionStates[extension].Contains(esUsable); }
+inline bool Advertised(TExtension extension) { return ExtensionStates[extension].Contains(esAdvertised); }
+
 // Loads both libraries and resolves the core entry points; false (and nothing resolved) only
 // when neither library loads.
 bool InitOpenGL();
