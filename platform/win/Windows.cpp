@@ -276,24 +276,28 @@ int GetWindowTextA(HWND window, char* text, int maxCount) {
   return int(count);
 }
 
-HWND CreateTopLevelWindow(const char* title, int x, int y, int width, int height) {
+namespace {
+
+// Creates, records and maps a shown window of this layer under parent; top-level windows get
+// their title and frame properties first. 0 when the server refuses.
+HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, int y, int width, int height,
+                       LONG style) {
   Display* display = GetXDisplay();
-  if (!display) return 0;
-  const Window root = DefaultRootWindow(display);
+  if (!display || !parent) return 0;
   TWindow window;
-  window.xwindow = CreateXWindow(display, root, x, y, width, height, nullptr, 0);
+  window.xwindow = CreateXWindow(display, parent, x, y, width, height, nullptr, 0);
   if (!window.xwindow) return 0;
-  window.parent = root;
-  window.topLevel = true;
+  window.parent = parent;
+  window.topLevel = topLevel;
   window.mapped = true;
   window.x = x;
   window.y = y;
   window.width = std::max(width, 0);
   window.height = std::max(height, 0);
-  window.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  window.style = style;
   window.text = title ? title : "";
   TXErrorTrap trap;
-  ApplyTopLevelProperties(display, window);
+  if (topLevel) ApplyTopLevelProperties(display, window);
   XMapWindow(display, window.xwindow);
   const HWND handle = AddWindow(display, window);
   if (trap.Release("Cannot create window") != 0 || !handle) {
@@ -304,28 +308,17 @@ HWND CreateTopLevelWindow(const char* title, int x, int y, int width, int height
   return handle;
 }
 
-HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height) {
+}  // namespace
+
+HWND CreateTopLevelWindow(const char* title, int x, int y, int width, int height) {
   Display* display = GetXDisplay();
-  if (!display || !parent) return 0;
-  TWindow window;
-  window.xwindow = CreateXWindow(display, parent, x, y, width, height, nullptr, 0);
-  if (!window.xwindow) return 0;
-  window.parent = parent;
-  window.mapped = true;
-  window.x = x;
-  window.y = y;
-  window.width = std::max(width, 0);
-  window.height = std::max(height, 0);
-  window.style = WS_CHILD | WS_VISIBLE;
-  TXErrorTrap trap;
-  XMapWindow(display, window.xwindow);
-  const HWND handle = AddWindow(display, window);
-  if (trap.Release("Cannot create window") != 0 || !handle) {
-    if (handle) ForgetWindow(display, handle, *FindWindow(handle));
-    XDestroyWindow(display, window.xwindow);
-    return 0;
-  }
-  return handle;
+  if (!display) return 0;
+  return CreateShownWindow(DefaultRootWindow(display), true, title, x, y, width, height,
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+}
+
+HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height) {
+  return CreateShownWindow(parent, false, nullptr, x, y, width, height, WS_CHILD | WS_VISIBLE);
 }
 
 BOOL DestroyWindow(HWND window) {
