@@ -336,6 +336,24 @@ TEST_F(ContextTest, EachFailingStepOfTheBufferRaisesItsText) {
   }
 }
 
+// An off-screen context holds the primary rendering context until its buffer has one of its
+// own: a buffer that fails before that must not take the primary context with it.
+TEST_F(ContextTest, AFailedBufferLeavesThePrimaryRenderingContextAlive) {
+  const TRef<I3dContext> primary = CreatePrimary();
+  const HGLRC primaryRC = Impl(primary)->RC;
+  {
+    TFakeEntry<decltype(newOpenGL::wglGetPbufferDCARB)> fake(newOpenGL::wglGetPbufferDCARB, &NoPbufferDC);
+    TRef<I3dContext> offscreen;
+    EXPECT_RAISES(device_->CreateWindowContext(0, 64, 64, 0, ctPbuffer, offscreen), EPBufferException,
+                  "Cant get pbuffer dc create");
+    EXPECT_EQ(offscreen, nullptr);
+  }
+  EXPECT_EQ(device_->Contexts.Count(), 1);
+  newOpenGL::wglMakeCurrent(0, 0);
+  EXPECT_TRUE(newOpenGL::wglMakeCurrent(Impl(primary)->DC, primaryRC));
+  EXPECT_EQ(newOpenGL::wglGetCurrentContext(), primaryRC);
+}
+
 TEST_F(ContextTest, WithoutACurrentDCOrAFormatChoiceTheBufferIsQuietlyNotMade) {
   const TRef<I3dContext> primary = CreatePrimary();
   T3dContextParams request = WindowRequest();
