@@ -159,7 +159,13 @@ void T3dOpenglContext::CreatePbuffer(const T3dContextParams& Request) {
   Pbuffer = newOpenGL::wglCreatePbufferARB(dc, formats[0], Width, Height, bufferAttributes.data());
   if (Pbuffer == 0) throw EPBufferException("Cant create pbuffer");
   DC = newOpenGL::wglGetPbufferDCARB(Pbuffer);
-  if (DC == 0) throw EPBufferException("Cant get pbuffer dc create");
+  if (DC == 0) {
+    // RC may still be the primary context's, which the end of a context with a buffer would
+    // delete: the unusable buffer goes now, and the context is left without one.
+    if (newOpenGL::wglDestroyPbufferARB) newOpenGL::wglDestroyPbufferARB(Pbuffer);
+    Pbuffer = 0;
+    throw EPBufferException("Cant get pbuffer dc create");
+  }
   RC = wglCreateContext(DC);
   if (RC == 0) throw EPBufferException("Cant get wglContext create");
   if (Request.ShareLists) wglShareLists(wglGetCurrentContext(), RC);

@@ -181,8 +181,8 @@ void T3dOpenGLDevice::SetVertexStream(int32_t Index, T3dVertexAttribute Attribut
     return;
   }
 
-  if (Attribute == vaScalar) return;
   const TRef<I3dVertexBuffer> buffer = ObjectBuffer->GetVertexBuffers()->GetItem(Index);
+  if (Attribute == vaScalar) return;
   const uint8_t format = buffer->GetFormat();
   CheckRange<int>(format, 0, 6);
   const GLint components = kVertexFormatComponents[format];

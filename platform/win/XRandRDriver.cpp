@@ -63,8 +63,9 @@ class TXRandRDriver : public IDisplayDriver {
 
   TDisplayMode Current() override {
     if (!Open()) return {};
-    TDisplayMode current{static_cast<uint32_t>(DisplayWidth(display_, screen_)),
-                         static_cast<uint32_t>(DisplayHeight(display_, screen_)), BitsPerPixel(), 0};
+    int width = 0, height = 0;
+    ScreenSize(width, height);
+    TDisplayMode current{static_cast<uint32_t>(width), static_cast<uint32_t>(height), BitsPerPixel(), 0};
     XRRScreenResources* res = XRRGetScreenResourcesCurrent(display_, root_);
     if (!res) return current;
     if (XRRCrtcInfo* crtc = CrtcOf(res)) {
@@ -96,8 +97,7 @@ class TXRandRDriver : public IDisplayDriver {
       savedY_ = crtc->y;
       savedRotation_ = crtc->rotation;
       savedOutputs_.assign(crtc->outputs, crtc->outputs + crtc->noutput);
-      savedWidth_ = DisplayWidth(display_, screen_);
-      savedHeight_ = DisplayHeight(display_, screen_);
+      ScreenSize(savedWidth_, savedHeight_);
       savedMmWidth_ = DisplayWidthMM(display_, screen_);
       savedMmHeight_ = DisplayHeightMM(display_, screen_);
     }
@@ -140,6 +140,22 @@ class TXRandRDriver : public IDisplayDriver {
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
     return true;
+  }
+
+  // The screen's size as the server has it now. Xlib's DisplayWidth and DisplayHeight keep the
+  // size the connection opened with, since this connection reads no screen-change events, so
+  // after a change of ours they would still give the size before it.
+  void ScreenSize(int& width, int& height) {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (XGetGeometry(display_, root_, &root, &x, &y, &w, &h, &border, &depth)) {
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+    } else {
+      width = DisplayWidth(display_, screen_);
+      height = DisplayHeight(display_, screen_);
+    }
   }
 
   // The bits of one pixel of the screen's default depth (32 for a 24-bit screen).
@@ -201,7 +217,9 @@ class TXRandRDriver : public IDisplayDriver {
              int width, int height, int mmWidth = 0, int mmHeight = 0) {
     if (mmWidth == 0) mmWidth = savedWidth_ ? savedMmWidth_ * width / savedWidth_ : 0;
     if (mmHeight == 0) mmHeight = savedHeight_ ? savedMmHeight_ * height / savedHeight_ : 0;
-    const bool grow = width > DisplayWidth(display_, screen_) || height > DisplayHeight(display_, screen_);
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(screenWidth, screenHeight);
+    const bool grow = width > screenWidth || height > screenHeight;
     TErrorTrap trap(display_);
     if (grow) XRRSetScreenSize(display_, root_, width, height, mmWidth, mmHeight);
     const Status status = XRRSetCrtcConfig(display_, res, crtc_, CurrentTime, x, y, mode, rotation, outputs, count);

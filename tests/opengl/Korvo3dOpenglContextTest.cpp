@@ -131,6 +131,71 @@ TEST_F(ContextTest, AWindowContextOnMesaIsCurrentWithItsCapabilities) {
   EXPECT_EQ(std::memcmp(&kept, &request, sizeof kept), 0);
 }
 
+// The format a window context takes is the first after four stable sorts: acceleration first,
+// then double buffering only when asked, then stereo or mono, then the most bits. The
+// requested bit counts are not compared, and formats equal in everything keep their order.
+TEST_F(ContextTest, TheFormatTakenIsTheFirstAfterTheFourSorts) {
+  // Formats the driver really has (so that the chosen one can be set), described as the test
+  // needs them.
+  T3dOpenglPixelformats real;
+  real.Update(GetDC(window_.child));
+  std::vector<int32_t> indices;
+  for (int32_t i = 0; i < real.Count() && indices.size() < 5; ++i)
+    if (real.GetItem(i)->DrawToWindow) indices.push_back(real.GetItem(i)->Index);
+  ASSERT_EQ(indices.size(), 5u);
+  struct TFormat {
+    bool accelerated, doubleBuffer, stereo;
+    int32_t colorBits, depthBits;
+  };
+  const TFormat formats[5] = {
+      {true, false, false, 32, 24},   // 0: accelerated, single-buffered, most colour
+      {true, true, false, 24, 24},    // 1: accelerated, double-buffered
+      {false, true, false, 32, 32},   // 2: generic, double-buffered, most bits
+      {true, true, true, 32, 24},     // 3: accelerated, double-buffered, stereo
+      {true, true, false, 24, 24},    // 4: the same as 1, later in the list
+  };
+  const struct {
+    int32_t doubleBuffer;
+    bool stereo, software;
+    int taken;
+  } cases[] = {
+      {0, false, false, 0},  // not sorted by double buffering: the single-buffered one wins
+      {1, false, false, 1},  // double-buffered and mono; 1 before its equal 4
+      {0, false, true, 2},
+      {1, true, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken);
+    TFreshWindow window;
+    TRef<T3dOpenGLDevice> device = new T3dOpenGLDevice;
+    auto* list = new T3dOpenglPixelformats;
+    for (int i = 0; i < 5; ++i) {
+      auto* format = new T3dPixelformat;
+      format->Index = indices[i];
+      format->DrawToWindow = true;
+      format->Accelerated = formats[i].accelerated;
+      format->DoubleBuffer = formats[i].doubleBuffer;
+      format->Stereo = formats[i].stereo;
+      format->ColorBits = formats[i].colorBits;
+      format->DepthBits = formats[i].depthBits;
+      list->Add(format);
+    }
+    device->Pixelformats = list;
+    T3dContextParams request = WindowRequest();
+    request.DoubleBuffer = c.doubleBuffer;
+    request.Stereo = c.stereo;
+    request.Software = c.software;
+    request.ColorBits = 16;  // asks for none of the formats' counts
+    request.DepthBits = 16;
+    TRef<I3dContext> context;
+    device->CreateContext(window.child, request, context);
+    EXPECT_EQ(Impl(context)->PixelformatIndex, indices[c.taken]);
+    EXPECT_NE(Impl(context)->RC, 0u);
+    context = nullptr;
+    newOpenGL::wglMakeCurrent(0, 0);
+  }
+}
+
 std::vector<int> swapIntervals;
 BOOL RecordSwapInterval(int interval) {
   swapIntervals.push_back(interval);
@@ -334,6 +399,24 @@ TEST_F(ContextTest, EachFailingStepOfTheBufferRaisesItsText) {
     newOpenGL::wglGetPbufferDCARB = savedDC;
     newOpenGL::wglCreateContext = savedContext;
   }
+}
+
+// An off-screen context holds the primary rendering context until its buffer has one of its
+// own: a buffer that fails before that must not take the primary context with it.
+TEST_F(ContextTest, AFailedBufferLeavesThePrimaryRenderingContextAlive) {
+  const TRef<I3dContext> primary = CreatePrimary();
+  const HGLRC primaryRC = Impl(primary)->RC;
+  {
+    TFakeEntry<decltype(newOpenGL::wglGetPbufferDCARB)> fake(newOpenGL::wglGetPbufferDCARB, &NoPbufferDC);
+    TRef<I3dContext> offscreen;
+    EXPECT_RAISES(device_->CreateWindowContext(0, 64, 64, 0, ctPbuffer, offscreen), EPBufferException,
+                  "Cant get pbuffer dc create");
+    EXPECT_EQ(offscreen, nullptr);
+  }
+  EXPECT_EQ(device_->Contexts.Count(), 1);
+  newOpenGL::wglMakeCurrent(0, 0);
+  EXPECT_TRUE(newOpenGL::wglMakeCurrent(Impl(primary)->DC, primaryRC));
+  EXPECT_EQ(newOpenGL::wglGetCurrentContext(), primaryRC);
 }
 
 TEST_F(ContextTest, WithoutACurrentDCOrAFormatChoiceTheBufferIsQuietlyNotMade) {

@@ -574,7 +574,10 @@ TEST_F(DeviceDrawTest, ABufferOutsideTheListsIsAListError) {
   static float values[12] = {};
   TRef<I3dVertexBuffer> vertices;
   buffer_->CreateVertexBufferEx(4, 1, 2, 12, values, vertices);
-  EXPECT_RAISES(device_->SetVertexStream(5, vaPosition), EListError, "List index out of bounds (5)");
+  // The buffer is taken before the attribute is looked at, also for one without an array.
+  for (T3dVertexAttribute attribute : {vaPosition, vaTexCoord2, vaScalar, vaAttrib12}) {
+    EXPECT_RAISES(device_->SetVertexStream(5, attribute), EListError, "List index out of bounds (5)");
+  }
   EXPECT_RAISES(device_->SelectIndexBuffer(0), EListError, "List index out of bounds (0)");
 }
 
