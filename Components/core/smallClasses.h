@@ -41,14 +41,16 @@ class TList : public TObject {
   // The item storage (Capacity slots); null while the list has no storage.
   void* const* Items() const { return items_; }
 
-  // Count 0, then no storage.
-  virtual void Clear();
-
+  // The virtual operations stand in their slot order: Grow, Notify, Clear.
  protected:
   // Enlarges the capacity by 4 up to 8 slots, by 16 up to 64, then by a quarter.
   virtual void Grow();
   // Called after item entered (lnAdded) or left (lnDeleted) the list; nothing here.
   virtual void Notify(void* item, TListNotification action);
+
+ public:
+  // Count 0, then no storage.
+  virtual void Clear();
 
  private:
   void** items_ = nullptr;

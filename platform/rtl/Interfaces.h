@@ -174,13 +174,15 @@ class TRef {
   T* p_ = nullptr;
 };
 
-// True when instance answers iid; the counted result goes to out.
+// True when instance answers iid; the counted result goes to out, which is empty otherwise.
+// The query comes before out lets go of what it held, so out may hold instance itself.
 template <class T>
 bool Supports(IInterface* instance, const TGUID& iid, TRef<T>& out) {
-  out.Reset();
-  if (instance == nullptr) return false;
   void* found = nullptr;
-  if (instance->QueryInterface(iid, &found) != S_OK) return false;
+  if (instance == nullptr || instance->QueryInterface(iid, &found) != S_OK) {
+    out.Reset();
+    return false;
+  }
   out.Attach(static_cast<T*>(found));
   return true;
 }

@@ -32,9 +32,10 @@ TEST(Korvo3dBase, EachInterfaceHasItsOwnIdentity) {
       {I3dVertexProgram::IID, "{08A13A65-B8D0-484B-B8AE-C2106F5256D5}"},
       {I3dStoreageArea::IID, "{383DCFDE-8B3A-4634-9E89-3EA911589556}"},
       {I3dDevice::IID, "{C1084F7D-D675-4869-B002-C79AC4E71F96}"},
+      {IFlexibleImage::IID, "{4ACA3941-5E8B-4203-9015-AA68DD41530C}"},
+      {IExtendedImage::IID, "{E88B93A4-FC6D-475E-86D4-433BA36C2997}"},
   };
-  std::set<std::string> seen{GUIDToString(IInterface::IID), GUIDToString(IFlexibleImage::IID),
-                             GUIDToString(IExtendedImage::IID)};
+  std::set<std::string> seen{GUIDToString(IInterface::IID)};
   for (const auto& row : table) {
     EXPECT_EQ(GUIDToString(row.iid), row.text);
     EXPECT_TRUE(seen.insert(GUIDToString(row.iid)).second) << row.text << " is not distinct";

@@ -118,6 +118,15 @@ TEST(FlexibleImage, BlockTooLargeToCountIsAnOverflow) {
   EXPECT_RAISES(image->Init(nullptr, 1u << 30, 1, 1, fdtSingle, ffLuminance), EIntOverflow, "Integer overflow");
   // The failed definition holds no block; destroying the image must not release anything.
   EXPECT_EQ(image->GetData(), nullptr);
+
+  // An owned block is released before the size is counted: the failure leaves no pointer to
+  // it behind (the sanitizer build sees a double release otherwise).
+  image->Init(nullptr, 2, 2, 1, fdtByte, ffRGBA);
+  ASSERT_NE(image->GetData(), nullptr);
+  EXPECT_RAISES(image->Init(nullptr, 65536, 65536, 1, fdtByte, ffLuminance), EIntOverflow, "Integer overflow");
+  EXPECT_EQ(image->GetData(), nullptr);
+  image->Init(nullptr, 1, 1, 1, fdtByte, ffLuminance);
+  EXPECT_NE(image->GetData(), nullptr);
 }
 
 // For a 4 x 2 x 1 RGBA image, element (1, 1, 0, 2) has index 22: each accessor scales it by
@@ -315,6 +324,21 @@ TEST(FlexibleImage, WholeImageOperationsOnANewImageOverflow) {
   EXPECT_EQ(image->GetData(), nullptr);
 }
 
+// An image described by its setters alone has extents but no block: the whole-image
+// operations find nothing to move or clear.
+TEST(FlexibleImage, WholeImageOperationsWithoutABlockDoNothing) {
+  TRef<IFlexibleImage> image = NewImage();
+  image->SetWidth(3);
+  image->SetHeight(2);
+  image->SetDepth(1);
+  image->SetFormat(ffRGB);
+  image->FlipVertical();
+  image->FlipHorizontal();
+  image->Clear();
+  EXPECT_EQ(image->GetData(), nullptr);
+  EXPECT_EQ(image->GetInstance()->GetDataSize(), 18u);
+}
+
 // Clear zeroes every element, for every element type.
 TEST(FlexibleImage, ClearZeroesEveryElementOfEveryType) {
   for (int type = fdtByte; type <= fdtDouble; ++type) {
@@ -369,6 +393,20 @@ TEST(FlexibleImage, AssignFromItselfOrASharerKeepsThePixels) {
   image->Assign(sharer);
   EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(image->GetData()), static_cast<uint8_t*>(image->GetData()) + 12),
             before);
+}
+
+// Without a source there is nothing to copy: the image stays as it was.
+TEST(FlexibleImage, AssignFromNoImageChangesNothing) {
+  TRef<IFlexibleImage> image = NewImage();
+  image->Init(nullptr, 2, 1, 1, fdtWord, ffLuminanceAlpha);
+  image->SetWord(1, 0, 0, 1, 4321);
+  void* block = image->GetData();
+  image->Assign(nullptr);
+  EXPECT_EQ(image->GetData(), block);
+  EXPECT_EQ(image->GetWidth(), 2u);
+  EXPECT_EQ(image->GetDataType(), fdtWord);
+  EXPECT_EQ(image->GetFormat(), ffLuminanceAlpha);
+  EXPECT_EQ(image->GetWord(1, 0, 0, 1), 4321);
 }
 
 // A source that was never defined has no block to copy: the result is a defined 1 x 1 x 1

@@ -98,6 +98,24 @@ TEST(Interfaces, EachInterfaceIsFoundByItsGuid) {
   EXPECT_FALSE(Supports(nullptr, IAlpha::IID));
 }
 
+// The reference that receives the result may hold the instance's only reference: the object
+// must survive the query.
+TEST(Interfaces, SupportsIntoTheReferenceThatHoldsTheInstance) {
+  TRef<IAlpha> alpha = new TAlphaBeta;
+  ASSERT_TRUE(Supports(alpha.Get(), alpha));
+  EXPECT_EQ(gAlive, 1);
+  ASSERT_TRUE(alpha);
+  EXPECT_EQ(alpha->Alpha(), 1);
+  EXPECT_EQ(dynamic_cast<TAlphaBeta*>(alpha.Get())->RefCount(), 1);
+
+  // A failed query still empties the reference, which then frees the object.
+  TRef<IInterface> last = static_cast<IAlpha*>(new TAlphaBeta);
+  EXPECT_EQ(gAlive, 2);
+  EXPECT_FALSE(Supports(last.Get(), IUnrelated::IID, last));
+  EXPECT_FALSE(last);
+  EXPECT_EQ(gAlive, 1);
+}
+
 TEST(Interfaces, QueryInterfaceCountsAndClearsItsResult) {
   TAlphaBeta* object = new TAlphaBeta;
   TRef<IAlpha> a = object;
