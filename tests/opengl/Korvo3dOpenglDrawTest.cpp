@@ -369,6 +369,25 @@ TEST_F(Korvo3dOpenglDrawTest, SetVertexListPointsIntoEachVertex) {
   EXPECT_FALSE(context_->TexCoordArrayOn);
 }
 
+// The first texture coordinate set belongs to unit 1: the context makes that unit active (once,
+// through its cache) before pointing the client array of GL's first unit at it.
+TEST_F(Korvo3dOpenglDrawTest, SetVertexListMakesUnitOneActiveForTheTextureCoordinates) {
+  FakeArrayCalls();
+  Fake(glActiveTextureARB, +[](GLenum u) { gCalls.push_back("active " + Name(u)); });
+  context_->Caps.TextureUnits = 2;
+  context_->ActiveUnit = 2;
+  TRef<T3dVertexList> list = ListOf({vaPosition, vaTexCoord1}, 1, {2});
+  gBase = list->GetData().data();
+  context_->SetVertexList(list);
+  EXPECT_EQ(gCalls, (Calls{"enable vertex", "vertexpointer 3 float 20 @0", "active unit0", "clientactive unit0",
+                           "enable texcoord", "texcoordpointer 2 float 20 @3", "disable color"}));
+  EXPECT_EQ(context_->ActiveUnit, 1);
+  gCalls.clear();
+  context_->SetVertexList(list);
+  EXPECT_EQ(gCalls, (Calls{"vertexpointer 3 float 20 @0", "clientactive unit0", "texcoordpointer 2 float 20 @3",
+                           "disable color"}));
+}
+
 // The arrays follow the list's own layout, which puts the colour before the texture
 // coordinates and counts the one-value attribute and the secondary colour.
 TEST_F(Korvo3dOpenglDrawTest, SetVertexListFollowsTheListsLayout) {

@@ -356,6 +356,36 @@ TEST_F(OpenglLights, ClipPlaneInModelOrEyeSpace) {
   EXPECT_FLOAT_EQ(matrix[14], -5);
 }
 
+// With the context's own matrix operations: the eye-space plane leaves the model-view matrix as it
+// was and the model-view selected, also when the projection was selected before.
+TEST_F(OpenglLights, EyeSpaceClipPlaneLeavesTheModelViewSelectedAndUnchanged) {
+  TRef<T3dOpenglContext> real = new T3dOpenglContext;
+  real->LoadIdentity(mkModelView);
+  real->TranslateMatrix(mkModelView, 0, 0, -5);
+  real->LoadIdentity(mkProjection);
+  ASSERT_EQ(real->GetMatrixMode(), mkProjection);
+  real->SetClipPlane(3, true, 0, 1, 0, 2);
+  EXPECT_EQ(ClipPlane(GL_CLIP_PLANE2), (std::vector<double>{0, 1, 0, 2}));
+  EXPECT_EQ(real->GetMatrixMode(), mkModelView);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, static_cast<GLint>(GL_MODELVIEW));
+  GLfloat matrix[16] = {};
+  glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+  EXPECT_FLOAT_EQ(matrix[14], -5);
+  GLint depth = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  EXPECT_EQ(depth, 1);
+
+  // Without eye space no matrix is selected: the projection stays.
+  real->LoadIdentity(mkProjection);
+  real->SetClipPlane(3, false, 0, 0, 1, 0);
+  EXPECT_EQ(real->GetMatrixMode(), mkProjection);
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, static_cast<GLint>(GL_PROJECTION));
+  EXPECT_EQ(ClipPlane(GL_CLIP_PLANE2), (std::vector<double>{0, 0, 1, 5}));
+}
+
 TEST_F(OpenglLights, ClipPlaneFromDoubles) {
   glMatrixMode(GL_MODELVIEW);
   glTranslatef(0, 3, 0);
