@@ -41,8 +41,9 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Terminate() {
   quitPosted_ = true;
-  // Wakes a Run that waits for messages, so it retrieves the quit at once.
-  Fl::awake();
+  // A due timeout keeps a Run that is about to wait from blocking, so it retrieves the quit
+  // at once (FLTK's own wake-up needs its thread lock, which this program does not use).
+  Fl::add_timeout(0.0, [](void*) {});
 }
 
 void TApplication::Run() {

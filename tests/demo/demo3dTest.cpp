@@ -72,6 +72,9 @@ class DemoPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh";
+    // The show's end is a retrieved quit, which cannot be taken back: one test per process, as
+    // CTest runs them.
+    ASSERT_FALSE(Application.Terminated()) << "run one test per process";
     SetPerformanceCounterSource(&counter_);
     form_ = std::make_unique<Fl_Window>(320, 240, "player test");
     form_->show();

@@ -17,7 +17,12 @@ namespace {
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
+  void SetUp() override {
+    ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh";
+    // A retrieved quit cannot be taken back, so every test needs a process of its own, as CTest
+    // gives it (one process per test).
+    ASSERT_FALSE(Application.Terminated()) << "run one test per process";
+  }
   // Dispatches until the condition holds, at most about two seconds.
   static bool DispatchUntil(const std::function<bool()>& condition) {
     for (int i = 0; i < 200 && !condition(); ++i) {
