@@ -108,11 +108,19 @@ bool TZLBArchive::OpenFromStream(TStream* stream) {
     Header = {};
     throw Exception(kCorrupted);
   }
-  const uint32_t crc = StreamCRC(*stream, kZLBHeaderSize);
-  uint8_t trailer[kZLBHeaderSize];
-  stream->Seek(-kZLBHeaderSize, soFromEnd);
-  stream->ReadBuffer(trailer, kZLBHeaderSize);
-  Header = DecodeHeader(trailer);
+  uint32_t crc = 0;
+  try {
+    crc = StreamCRC(*stream, kZLBHeaderSize);
+    uint8_t trailer[kZLBHeaderSize];
+    stream->Seek(-kZLBHeaderSize, soFromEnd);
+    stream->ReadBuffer(trailer, kZLBHeaderSize);
+    Header = DecodeHeader(trailer);
+  } catch (...) {
+    // A source that fails before the trailer was read leaves no archive open behind it.
+    ArchiveName.clear();
+    Header = {};
+    throw;
+  }
   if (crc != Header.CRC) {
     ArchiveName.clear();
     Header = {};
@@ -134,9 +142,12 @@ bool TZLBArchive::OpenFromStream(TStream* stream) {
 void TZLBArchive::ReadDirectory(TStream& stream) {
   if (Header.EntryCount < 0) throw ERangeError();
   const int32_t total = CheckedMul(Header.EntryCount, kZLBEntrySize);
-  const int32_t offset = RangeChecked<int32_t>(Header.DirectoryOffset);
-  if (offset > stream.GetSize() - kZLBHeaderSize) throw EReadError();
-  stream.Seek(offset, soFromBeginning);
+  // An empty directory reads nothing, wherever it is said to start.
+  if (total > 0) {
+    const int32_t offset = RangeChecked<int32_t>(Header.DirectoryOffset);
+    if (offset > stream.GetSize() - kZLBHeaderSize) throw EReadError();
+    stream.Seek(offset, soFromBeginning);
+  }
 
   TStream* records = &stream;
   TMemoryStream inflated;

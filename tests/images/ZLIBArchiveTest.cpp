@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -48,6 +50,20 @@ std::string Contents(TMemoryStream& s) {
   return std::string(static_cast<const char*>(static_cast<const TCustomMemoryStream&>(s).Memory()),
                      static_cast<size_t>(s.GetSize()));
 }
+
+// A memory stream whose reads fail once they reach FailAt: the buffer is scribbled over before
+// the read raises, as a source that fails part-way through a read may leave it.
+class TFailingStream : public TMemoryStream {
+ public:
+  int64_t FailAt = INT64_MAX;
+  int32_t Read(void* buffer, int32_t count) override {
+    if (count > 0 && static_cast<int64_t>(GetPosition()) + count > FailAt) {
+      std::memset(buffer, '#', static_cast<size_t>(count));
+      throw EReadError();
+    }
+    return TMemoryStream::Read(buffer, count);
+  }
+};
 
 // A pack of three entries that grew from an empty archive, as stored packs do.
 struct GrownPack {
@@ -201,8 +217,44 @@ TEST_F(ArchiveTest, EmptyArchiveOpensWithNoEntries) {
   // The empty zlib stream and the trailer of an empty archive.
   EXPECT_EQ(w.Bytes().substr(0, 8), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
   Open(w.Bytes());
+  // The trailer of an empty archive at the start of a grown pack.
+  EXPECT_EQ(archive_.Header.CRC, 0xC36C0B3Cu);
+  EXPECT_EQ(archive_.Header.EntryCount, 0);
+  EXPECT_EQ(archive_.Header.ReservedWord, 1u);
+  EXPECT_EQ(archive_.Header.DirectorySize, 8u);
+  EXPECT_EQ(archive_.Header.DirectoryOffset, 0u);
+  EXPECT_EQ(archive_.Header.DirectoryCompressed, 1);
   EXPECT_EQ(archive_.EntryCount(), 0);
   EXPECT_EQ(archive_.FindFile("anything"), -1);
+}
+
+TEST_F(ArchiveTest, EmptyDirectoryOpensWhereverItIsSaidToStart) {
+  for (bool compressed : {true, false}) {
+    for (uint32_t offset : {0xFFFFFFF0u, 100000u}) {
+      SCOPED_TRACE(testing::Message() << "compressed " << compressed << " offset " << offset);
+      TPackWriter w;
+      w.Commit(compressed);
+      std::string bytes = w.Bytes();
+      PutU32LE(reinterpret_cast<uint8_t*>(bytes.data() + bytes.size() - 36 + 16), offset);
+      TPackWriter::RefreshTrailerCRC(bytes);
+      Open(bytes);
+      EXPECT_EQ(archive_.ArchiveName, "_streaming");
+      EXPECT_EQ(archive_.EntryCount(), 0);
+      EXPECT_EQ(archive_.FindFile("anything"), -1);
+    }
+  }
+}
+
+TEST_F(ArchiveTest, ASourceThatFailsWhileVerifiedLeavesTheArchiveClosed) {
+  GrownPack pack;
+  TFailingStream source;
+  source.WriteBuffer(pack.writer.Bytes().data(), static_cast<int32_t>(pack.writer.Bytes().size()));
+  source.SetPosition(0);
+  source.FailAt = 1000;
+  EXPECT_RAISES(archive_.OpenFromStream(&source), EReadError, "Stream read error");
+  EXPECT_TRUE(archive_.ArchiveName.empty());
+  EXPECT_EQ(archive_.Header.CRC, 0u);
+  EXPECT_RAISES(archive_.FindFile("raw.txt"), Exception, "No archive is currently open");
 }
 
 TEST_F(ArchiveTest, AnyChangedByteBeforeTheTrailerIsCorruption) {
