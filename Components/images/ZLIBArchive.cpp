@@ -236,10 +236,13 @@ void TZLBArchive::ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& 
   for (int64_t remaining = entry.Size; remaining > 0;) {
     const int32_t ask = static_cast<int32_t>(std::min<int64_t>(remaining, kPiece));
     try {
-      const int32_t got = memory ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
+      // Straight into the target's block only past its end, where a failing read can be taken
+      // back whole; over bytes the target already holds, a failing read must leave them as they are.
+      const bool direct = memory && memory->GetPosition() >= memory->GetSize();
+      const int32_t got = direct ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
       ProgressDone += got;
       DoProgress(this);
-      if (!memory) target.WriteBuffer(piece, got);
+      if (!direct) target.WriteBuffer(piece, got);
       if (got != ask) throw EReadError();
     } catch (...) {
       throw corrupt();

@@ -437,6 +437,32 @@ TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
   EXPECT_TRUE(Contents(out).substr(0, 100000) == letters.substr(0, 100000));
 }
 
+TEST_F(BadEntryTest, AFailingReadLeavesTheTargetsBytesOfThatPieceAsTheyWere) {
+  const std::string data = Text(10000);
+  const std::string pack = WithEntry(data, true, [](TPackWriterEntry&, std::string&) {});
+  TFailingStream source;
+  source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));
+  source.SetPosition(0);
+  archive_.OpenFromStream(&source);
+  source.FailAt = 5000;  // inside the second piece of the entry's data at offset 0
+
+  // A target that already holds bytes where the entry goes, and one that is empty.
+  for (const std::string& held : {std::string(10000, 'Z'), std::string()}) {
+    SCOPED_TRACE(held.empty() ? "empty target" : "filled target");
+    TMemoryStream out;
+    out.WriteBuffer(held.data(), static_cast<int32_t>(held.size()));
+    out.SetPosition(0);
+    EXPECT_RAISES(archive_.ExtractToStream(out, 0), Exception, "File (0) is corrupt");
+    const std::string expected = data.substr(0, 4096) + (held.empty() ? std::string() : held.substr(4096));
+    const std::string got = Contents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_EQ(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin(),
+              static_cast<std::ptrdiff_t>(got.size()))
+        << "first byte that differs";
+    EXPECT_EQ(out.GetPosition(), 4096);
+  }
+}
+
 TEST_F(ArchiveTest, CheckCRCCoversTheWholeTargetStream) {
   GrownPack pack;
   Open(pack.writer.Bytes());
