@@ -278,8 +278,8 @@ void TZLBArchive::DoProgress(TObject* sender) {
 
 uint32_t TZLBArchive::StreamCRC(TStream& stream, int32_t skip) {
   const int32_t position = stream.GetPosition();
+  int64_t remaining = RangeChecked<int32_t>(static_cast<int64_t>(stream.GetSize()) - skip);
   stream.SetPosition(0);
-  int64_t remaining = static_cast<int64_t>(stream.GetSize()) - skip;
   uint32_t crc = 0xFFFFFFFFu;
   uint8_t block[kCRCBlock];
   while (remaining > 0) {

@@ -519,6 +519,9 @@ TEST_F(ArchiveTest, StreamCRCSkipsTheTailAndKeepsThePosition) {
   EXPECT_EQ(archive_.StreamCRC(*s, 36), ZlibCrc(bytes.substr(0, bytes.size() - 36)));
   EXPECT_EQ(archive_.StreamCRC(*s, 30000), 0u);  // nothing to process
   EXPECT_EQ(s->GetPosition(), 123);
+  // A byte count beyond the 32-bit range.
+  EXPECT_RAISES(archive_.StreamCRC(*s, INT32_MIN), ERangeError, "Range check error");
+  EXPECT_EQ(s->GetPosition(), 123);
   EXPECT_EQ(archive_.CRCTable[1], 0x77073096u);
   EXPECT_EQ(archive_.CRCTable[255], 0x2D02EF8Du);
 }
