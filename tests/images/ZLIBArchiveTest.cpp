@@ -109,7 +109,8 @@ class ArchiveTest : public ::testing::Test {
 TEST_F(ArchiveTest, OpensAGrownPackAndExtractsEveryEntry) {
   GrownPack pack;
   bool opened = false;
-  archive_.OnArchiveOpened = [&](TObject* sender) { opened = sender == &archive_; };
+  // Fired once the directory is in.
+  archive_.OnArchiveOpened = [&](TObject* sender) { opened = sender == &archive_ && archive_.EntryCount() == 3; };
   Open(pack.writer.Bytes());
   EXPECT_TRUE(opened);
   EXPECT_EQ(archive_.ArchiveName, "_streaming");
@@ -197,6 +198,11 @@ TEST_F(ArchiveTest, SavePathsMatchesTheFolderPartWithoutItsDrive) {
   EXPECT_EQ(archive_.FindFile("data\\tex.tga"), 0);
   EXPECT_EQ(archive_.FindFile("Tex.tga"), 1);
   EXPECT_EQ(archive_.FindFile("other\\tex.tga"), -1);
+  // The notification names the entry with its folder part.
+  std::string notified;
+  archive_.OnStreamExtracted = [&](TObject*, const std::string& name) { notified = name; };
+  EXPECT_EQ(Extract(0), "in a folder");
+  EXPECT_EQ(notified, "data\\tex.tga");
 }
 
 TEST_F(ArchiveTest, RawDirectoryOpensTheSameWay) {
