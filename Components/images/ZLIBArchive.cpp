@@ -108,11 +108,19 @@ bool TZLBArchive::OpenFromStream(TStream* stream) {
     Header = {};
     throw Exception(kCorrupted);
   }
-  const uint32_t crc = StreamCRC(*stream, kZLBHeaderSize);
-  uint8_t trailer[kZLBHeaderSize];
-  stream->Seek(-kZLBHeaderSize, soFromEnd);
-  stream->ReadBuffer(trailer, kZLBHeaderSize);
-  Header = DecodeHeader(trailer);
+  uint32_t crc = 0;
+  try {
+    crc = StreamCRC(*stream, kZLBHeaderSize);
+    uint8_t trailer[kZLBHeaderSize];
+    stream->Seek(-kZLBHeaderSize, soFromEnd);
+    stream->ReadBuffer(trailer, kZLBHeaderSize);
+    Header = DecodeHeader(trailer);
+  } catch (...) {
+    // A source that fails before the trailer was read leaves no archive open behind it.
+    ArchiveName.clear();
+    Header = {};
+    throw;
+  }
   if (crc != Header.CRC) {
     ArchiveName.clear();
     Header = {};
@@ -134,9 +142,12 @@ bool TZLBArchive::OpenFromStream(TStream* stream) {
 void TZLBArchive::ReadDirectory(TStream& stream) {
   if (Header.EntryCount < 0) throw ERangeError();
   const int32_t total = CheckedMul(Header.EntryCount, kZLBEntrySize);
-  const int32_t offset = RangeChecked<int32_t>(Header.DirectoryOffset);
-  if (offset > stream.GetSize() - kZLBHeaderSize) throw EReadError();
-  stream.Seek(offset, soFromBeginning);
+  // An empty directory reads nothing, wherever it is said to start.
+  if (total > 0) {
+    const int32_t offset = RangeChecked<int32_t>(Header.DirectoryOffset);
+    if (offset > stream.GetSize() - kZLBHeaderSize) throw EReadError();
+    stream.Seek(offset, soFromBeginning);
+  }
 
   TStream* records = &stream;
   TMemoryStream inflated;
@@ -225,10 +236,13 @@ void TZLBArchive::ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& 
   for (int64_t remaining = entry.Size; remaining > 0;) {
     const int32_t ask = static_cast<int32_t>(std::min<int64_t>(remaining, kPiece));
     try {
-      const int32_t got = memory ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
+      // Straight into the target's block only past its end, where a failing read can be taken
+      // back whole; over bytes the target already holds, a failing read must leave them as they are.
+      const bool direct = memory && memory->GetPosition() >= memory->GetSize();
+      const int32_t got = direct ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
       ProgressDone += got;
       DoProgress(this);
-      if (!memory) target.WriteBuffer(piece, got);
+      if (!direct) target.WriteBuffer(piece, got);
       if (got != ask) throw EReadError();
     } catch (...) {
       throw corrupt();
@@ -264,8 +278,8 @@ void TZLBArchive::DoProgress(TObject* sender) {
 
 uint32_t TZLBArchive::StreamCRC(TStream& stream, int32_t skip) {
   const int32_t position = stream.GetPosition();
+  int64_t remaining = RangeChecked<int32_t>(static_cast<int64_t>(stream.GetSize()) - skip);
   stream.SetPosition(0);
-  int64_t remaining = static_cast<int64_t>(stream.GetSize()) - skip;
   uint32_t crc = 0xFFFFFFFFu;
   uint8_t block[kCRCBlock];
   while (remaining > 0) {

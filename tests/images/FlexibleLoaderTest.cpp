@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LittleEndian.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
 
@@ -141,6 +143,35 @@ TEST_F(FlexibleLoaderTest, PackErrorsPropagateAndLeaveAClosedArchive) {
   TZLBArchive* const held = LoaderSettings.Archive;
   LoaderSettings.Archive = nullptr;
   EXPECT_RAISES(TFlexibleStream{"readme.txt"}, Exception, "Couldn't open the file named readme.txt");
+  LoaderSettings.Archive = held;
+}
+
+TEST_F(FlexibleLoaderTest, AnEntryThatCannotBeExtractedFailsTheOpening) {
+  // A pack whose one entry claims more bytes than its zlib stream holds.
+  TPackWriter w;
+  w.Add("short.tga", "a few bytes");
+  TPackWriterEntry e = w.Entries()[0];
+  e.Size += 100;
+  std::string pack = w.Bytes();
+  const std::string directory = TPackWriter::EncodeEntry(e);
+  const auto directoryOffset = static_cast<uint32_t>(pack.size());
+  pack += directory;
+  std::string trailer(36, '\0');
+  auto* t = reinterpret_cast<uint8_t*>(trailer.data());
+  PutU32LE(t + 4, 1);
+  PutU32LE(t + 12, static_cast<uint32_t>(directory.size()));
+  PutU32LE(t + 16, directoryOffset);
+  pack += trailer;
+  TPackWriter::RefreshTrailerCRC(pack);
+
+  TMemoryStream source;
+  source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));
+  TZLBArchive archive(nullptr);
+  archive.OpenFromStream(&source);
+  TZLBArchive* const held = LoaderSettings.Archive;
+  LoaderSettings.Archive = &archive;
+  TFlexibleStream::SetLoadMode(lmPackage);
+  EXPECT_RAISES(TFlexibleStream{"Data\\Short.tga"}, Exception, "Couldn't open the file named Data\\Short.tga");
   LoaderSettings.Archive = held;
 }
 

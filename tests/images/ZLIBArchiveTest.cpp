@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -48,6 +50,20 @@ std::string Contents(TMemoryStream& s) {
   return std::string(static_cast<const char*>(static_cast<const TCustomMemoryStream&>(s).Memory()),
                      static_cast<size_t>(s.GetSize()));
 }
+
+// A memory stream whose reads fail once they reach FailAt: the buffer is scribbled over before
+// the read raises, as a source that fails part-way through a read may leave it.
+class TFailingStream : public TMemoryStream {
+ public:
+  int64_t FailAt = INT64_MAX;
+  int32_t Read(void* buffer, int32_t count) override {
+    if (count > 0 && static_cast<int64_t>(GetPosition()) + count > FailAt) {
+      std::memset(buffer, '#', static_cast<size_t>(count));
+      throw EReadError();
+    }
+    return TMemoryStream::Read(buffer, count);
+  }
+};
 
 // A pack of three entries that grew from an empty archive, as stored packs do.
 struct GrownPack {
@@ -93,7 +109,8 @@ class ArchiveTest : public ::testing::Test {
 TEST_F(ArchiveTest, OpensAGrownPackAndExtractsEveryEntry) {
   GrownPack pack;
   bool opened = false;
-  archive_.OnArchiveOpened = [&](TObject* sender) { opened = sender == &archive_; };
+  // Fired once the directory is in.
+  archive_.OnArchiveOpened = [&](TObject* sender) { opened = sender == &archive_ && archive_.EntryCount() == 3; };
   Open(pack.writer.Bytes());
   EXPECT_TRUE(opened);
   EXPECT_EQ(archive_.ArchiveName, "_streaming");
@@ -181,6 +198,11 @@ TEST_F(ArchiveTest, SavePathsMatchesTheFolderPartWithoutItsDrive) {
   EXPECT_EQ(archive_.FindFile("data\\tex.tga"), 0);
   EXPECT_EQ(archive_.FindFile("Tex.tga"), 1);
   EXPECT_EQ(archive_.FindFile("other\\tex.tga"), -1);
+  // The notification names the entry with its folder part.
+  std::string notified;
+  archive_.OnStreamExtracted = [&](TObject*, const std::string& name) { notified = name; };
+  EXPECT_EQ(Extract(0), "in a folder");
+  EXPECT_EQ(notified, "data\\tex.tga");
 }
 
 TEST_F(ArchiveTest, RawDirectoryOpensTheSameWay) {
@@ -201,8 +223,44 @@ TEST_F(ArchiveTest, EmptyArchiveOpensWithNoEntries) {
   // The empty zlib stream and the trailer of an empty archive.
   EXPECT_EQ(w.Bytes().substr(0, 8), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
   Open(w.Bytes());
+  // The trailer of an empty archive at the start of a grown pack.
+  EXPECT_EQ(archive_.Header.CRC, 0xC36C0B3Cu);
+  EXPECT_EQ(archive_.Header.EntryCount, 0);
+  EXPECT_EQ(archive_.Header.ReservedWord, 1u);
+  EXPECT_EQ(archive_.Header.DirectorySize, 8u);
+  EXPECT_EQ(archive_.Header.DirectoryOffset, 0u);
+  EXPECT_EQ(archive_.Header.DirectoryCompressed, 1);
   EXPECT_EQ(archive_.EntryCount(), 0);
   EXPECT_EQ(archive_.FindFile("anything"), -1);
+}
+
+TEST_F(ArchiveTest, EmptyDirectoryOpensWhereverItIsSaidToStart) {
+  for (bool compressed : {true, false}) {
+    for (uint32_t offset : {0xFFFFFFF0u, 100000u}) {
+      SCOPED_TRACE(testing::Message() << "compressed " << compressed << " offset " << offset);
+      TPackWriter w;
+      w.Commit(compressed);
+      std::string bytes = w.Bytes();
+      PutU32LE(reinterpret_cast<uint8_t*>(bytes.data() + bytes.size() - 36 + 16), offset);
+      TPackWriter::RefreshTrailerCRC(bytes);
+      Open(bytes);
+      EXPECT_EQ(archive_.ArchiveName, "_streaming");
+      EXPECT_EQ(archive_.EntryCount(), 0);
+      EXPECT_EQ(archive_.FindFile("anything"), -1);
+    }
+  }
+}
+
+TEST_F(ArchiveTest, ASourceThatFailsWhileVerifiedLeavesTheArchiveClosed) {
+  GrownPack pack;
+  TFailingStream source;
+  source.WriteBuffer(pack.writer.Bytes().data(), static_cast<int32_t>(pack.writer.Bytes().size()));
+  source.SetPosition(0);
+  source.FailAt = 1000;
+  EXPECT_RAISES(archive_.OpenFromStream(&source), EReadError, "Stream read error");
+  EXPECT_TRUE(archive_.ArchiveName.empty());
+  EXPECT_EQ(archive_.Header.CRC, 0u);
+  EXPECT_RAISES(archive_.FindFile("raw.txt"), Exception, "No archive is currently open");
 }
 
 TEST_F(ArchiveTest, AnyChangedByteBeforeTheTrailerIsCorruption) {
@@ -385,6 +443,32 @@ TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
   EXPECT_TRUE(Contents(out).substr(0, 100000) == letters.substr(0, 100000));
 }
 
+TEST_F(BadEntryTest, AFailingReadLeavesTheTargetsBytesOfThatPieceAsTheyWere) {
+  const std::string data = Text(10000);
+  const std::string pack = WithEntry(data, true, [](TPackWriterEntry&, std::string&) {});
+  TFailingStream source;
+  source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));
+  source.SetPosition(0);
+  archive_.OpenFromStream(&source);
+  source.FailAt = 5000;  // inside the second piece of the entry's data at offset 0
+
+  // A target that already holds bytes where the entry goes, and one that is empty.
+  for (const std::string& held : {std::string(10000, 'Z'), std::string()}) {
+    SCOPED_TRACE(held.empty() ? "empty target" : "filled target");
+    TMemoryStream out;
+    out.WriteBuffer(held.data(), static_cast<int32_t>(held.size()));
+    out.SetPosition(0);
+    EXPECT_RAISES(archive_.ExtractToStream(out, 0), Exception, "File (0) is corrupt");
+    const std::string expected = data.substr(0, 4096) + (held.empty() ? std::string() : held.substr(4096));
+    const std::string got = Contents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_EQ(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin(),
+              static_cast<std::ptrdiff_t>(got.size()))
+        << "first byte that differs";
+    EXPECT_EQ(out.GetPosition(), 4096);
+  }
+}
+
 TEST_F(ArchiveTest, CheckCRCCoversTheWholeTargetStream) {
   GrownPack pack;
   Open(pack.writer.Bytes());
@@ -440,6 +524,9 @@ TEST_F(ArchiveTest, StreamCRCSkipsTheTailAndKeepsThePosition) {
   EXPECT_EQ(archive_.StreamCRC(*s, 0), ZlibCrc(bytes));
   EXPECT_EQ(archive_.StreamCRC(*s, 36), ZlibCrc(bytes.substr(0, bytes.size() - 36)));
   EXPECT_EQ(archive_.StreamCRC(*s, 30000), 0u);  // nothing to process
+  EXPECT_EQ(s->GetPosition(), 123);
+  // A byte count beyond the 32-bit range.
+  EXPECT_RAISES(archive_.StreamCRC(*s, INT32_MIN), ERangeError, "Range check error");
   EXPECT_EQ(s->GetPosition(), 123);
   EXPECT_EQ(archive_.CRCTable[1], 0x77073096u);
   EXPECT_EQ(archive_.CRCTable[255], 0x2D02EF8Du);
