@@ -5,18 +5,12 @@
 
 #include "Components/opengl/Korvo3dOpenglContext.h"
 #include "Components/opengl/newOpenGL.h"
+#include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace newOpenGL;
 
 namespace {
-
-// table[index], or the platform's range error for an index outside the table.
-template <class T, std::size_t N>
-T Lookup(const T (&table)[N], std::size_t index) {
-  if (index >= N) throw ERangeError();
-  return table[index];
-}
 
 constexpr GLenum Lights[] = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
 constexpr GLenum Planes[] = {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2,
@@ -27,13 +21,13 @@ constexpr GLenum ColorParams[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSI
 // The GL light of light number n (1..8); 0 and numbers above 8 raise the range error.
 GLenum GLLight(uint8_t light) {
   if (light == 0) throw ERangeError();
-  return Lookup(Lights, light - 1u);
+  return CheckedAt(Lights, light - 1u);
 }
 
 // The GL plane of clip plane number n (1..6); 0 and numbers above 6 raise the range error.
 GLenum GLPlane(uint8_t plane) {
   if (plane == 0) throw ERangeError();
-  return Lookup(Planes, plane - 1u);
+  return CheckedAt(Planes, plane - 1u);
 }
 
 void Switch(GLenum cap, bool on) {
@@ -50,7 +44,7 @@ const GLfloat* Floats(const TColor4f& color) { return &color.R; }
 // Sets every colour and the shininess of the record's faces; the one operation here that checks
 // the GL error, with the engine's base class and no text of its own.
 void T3dOpenglContext::SetMaterial(const T3dMaterial& Material) {
-  const GLenum face = Lookup(Faces, Material.Face);
+  const GLenum face = CheckedAt(Faces, Material.Face);
   glMaterialfv(face, GL_AMBIENT, Floats(Material.Ambient));
   glMaterialfv(face, GL_DIFFUSE, Floats(Material.Diffuse));
   glMaterialfv(face, GL_SPECULAR, Floats(Material.Specular));
@@ -61,7 +55,7 @@ void T3dOpenglContext::SetMaterial(const T3dMaterial& Material) {
 
 void T3dOpenglContext::SetMaterialColors(T3dMaterialFace Face, const TColor4f& Ambient, const TColor4f& Diffuse,
                                          const TColor4f& Specular, const TColor4f& Emission, float Shininess) {
-  const GLenum face = Lookup(Faces, Face);
+  const GLenum face = CheckedAt(Faces, Face);
   glMaterialfv(face, GL_AMBIENT, Floats(Ambient));
   glMaterialfv(face, GL_DIFFUSE, Floats(Diffuse));
   glMaterialfv(face, GL_SPECULAR, Floats(Specular));
@@ -70,11 +64,11 @@ void T3dOpenglContext::SetMaterialColors(T3dMaterialFace Face, const TColor4f& A
 }
 
 void T3dOpenglContext::SetMaterialColor(T3dMaterialFace Face, T3dColorParam Param, const TColor4f& Color) {
-  glMaterialfv(Lookup(Faces, Face), Lookup(ColorParams, Param), Floats(Color));
+  glMaterialfv(CheckedAt(Faces, Face), CheckedAt(ColorParams, Param), Floats(Color));
 }
 
 void T3dOpenglContext::SetMaterialShininess(T3dMaterialFace Face, float Shininess) {
-  glMaterialf(Lookup(Faces, Face), GL_SHININESS, Shininess);
+  glMaterialf(CheckedAt(Faces, Face), GL_SHININESS, Shininess);
 }
 
 void T3dOpenglContext::EnableClipPlane(uint8_t Plane, bool On) { Switch(GLPlane(Plane), On); }
@@ -101,7 +95,7 @@ void T3dOpenglContext::SetLighting(bool On) { Switch(GL_LIGHTING, On); }
 void T3dOpenglContext::EnableLight(uint8_t Light, bool On) { Switch(GLLight(Light), On); }
 
 void T3dOpenglContext::SetLightColor(uint8_t Light, T3dColorParam Param, const TColor4f& Color) {
-  glLightfv(GLLight(Light), Lookup(ColorParams, Param), Floats(Color));
+  glLightfv(GLLight(Light), CheckedAt(ColorParams, Param), Floats(Color));
 }
 
 void T3dOpenglContext::SetLightPosition(uint8_t Light, const TVector4f& Position) {

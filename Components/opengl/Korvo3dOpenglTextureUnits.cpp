@@ -5,18 +5,12 @@
 
 #include "Components/opengl/Korvo3dOpenglContext.h"
 #include "Components/opengl/newOpenGL.h"
+#include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace newOpenGL;
 
 namespace {
-
-// table[index], or the platform's range error for an index outside the table.
-template <class T, std::size_t N>
-T Lookup(const T (&table)[N], std::size_t index) {
-  if (index >= N) throw ERangeError();
-  return table[index];
-}
 
 // The GL unit of each engine unit; unit 0 has none.
 constexpr GLenum GLUnits[] = {0,
@@ -58,7 +52,7 @@ bool HasCombiner() {
 
 // Whether the hardware has engine unit Unit (units above 8 raise the range error).
 bool HasTextureUnit(const T3dOpenglContext& context, uint8_t unit) {
-  return Lookup(NeededUnits, unit) <= context.Caps.TextureUnits;
+  return CheckedAt(NeededUnits, unit) <= context.Caps.TextureUnits;
 }
 
 void SetEnv(GLenum name, GLint value) { glTexEnvi(GL_TEXTURE_ENV, name, value); }
@@ -67,7 +61,7 @@ void SetEnv(GLenum name, GLint value) { glTexEnvi(GL_TEXTURE_ENV, name, value); 
 
 uint32_t GLTextureUnit(uint8_t Unit) {
   if (Unit == 0) throw ERangeError();
-  return Lookup(GLUnits, Unit);
+  return CheckedAt(GLUnits, Unit);
 }
 
 // Trusts ActiveUnit: when the unit recorded there is asked for, no switch is made, even if the
@@ -91,7 +85,7 @@ void T3dOpenglContext::SetTexture(uint8_t Unit, TRef<I3dTexture> Texture) {
     glDisable(UnitTarget[Unit]);
     return;
   }
-  const GLenum target = Lookup(KindTargets, Texture->GetKind());
+  const GLenum target = CheckedAt(KindTargets, Texture->GetKind());
   if (target != UnitTarget[Unit]) glDisable(UnitTarget[Unit]);
   UnitTarget[Unit] = target;
   Texture->Apply();
@@ -103,12 +97,12 @@ void T3dOpenglContext::SetTexture(uint8_t Unit, TRef<I3dTexture> Texture) {
 void T3dOpenglContext::SetCoordGeneration(uint8_t Unit, T3dTexGenCoord Coord, T3dTexGenMode Mode,
                                           const TVector4f& Plane) {
   if (!ActivateUnit(Unit)) return;
-  const GLenum coord = Lookup(GenCoords, Coord);
-  const GLenum enable = Lookup(GenEnables, Coord);
+  const GLenum coord = CheckedAt(GenCoords, Coord);
+  const GLenum enable = CheckedAt(GenEnables, Coord);
   if (Mode == tgNone) {
     glDisable(enable);
   } else {
-    glTexGeni(coord, GL_TEXTURE_GEN_MODE, static_cast<GLint>(Lookup(GenModes, Mode)));
+    glTexGeni(coord, GL_TEXTURE_GEN_MODE, static_cast<GLint>(CheckedAt(GenModes, Mode)));
     if (Mode == tgEyeLinear) glTexGenfv(coord, GL_EYE_PLANE, &Plane.X);
     if (Mode == tgObjectLinear) glTexGenfv(coord, GL_OBJECT_PLANE, &Plane.X);
     glEnable(enable);
@@ -131,23 +125,23 @@ void T3dOpenglContext::SetRGBMode(uint8_t Unit, T3dCombineSource Source0, T3dCom
   if (HasCombiner()) {
     if (Func == cbDecal) Func = cbReplace;
     SetEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    SetEnv(GL_SOURCE0_RGB_ARB, Lookup(CombineSources, Source0));
-    SetEnv(GL_OPERAND0_RGB_ARB, Lookup(CombineOperands, Operand0));
+    SetEnv(GL_SOURCE0_RGB_ARB, CheckedAt(CombineSources, Source0));
+    SetEnv(GL_OPERAND0_RGB_ARB, CheckedAt(CombineOperands, Operand0));
     if (Source1 != csNone) {
-      SetEnv(GL_SOURCE1_RGB_ARB, Lookup(CombineSources, Source1));
-      SetEnv(GL_OPERAND1_RGB_ARB, Lookup(CombineOperands, Operand1));
+      SetEnv(GL_SOURCE1_RGB_ARB, CheckedAt(CombineSources, Source1));
+      SetEnv(GL_OPERAND1_RGB_ARB, CheckedAt(CombineOperands, Operand1));
     }
     if (Source2 != csNone) {
-      SetEnv(GL_SOURCE2_RGB_ARB, Lookup(CombineSources, Source2));
-      SetEnv(GL_OPERAND2_RGB_ARB, Lookup(CombineOperands, Operand2));
+      SetEnv(GL_SOURCE2_RGB_ARB, CheckedAt(CombineSources, Source2));
+      SetEnv(GL_OPERAND2_RGB_ARB, CheckedAt(CombineOperands, Operand2));
     }
-    GLenum func = Lookup(CombineFuncs, Func);
+    GLenum func = CheckedAt(CombineFuncs, Func);
     if ((Func == cbDot3RGB || Func == cbDot3RGBA) && !Usable(extARB_texture_env_dot3))
       func = GL_REPLACE;
     SetEnv(GL_COMBINE_RGB_ARB, func);
     glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, Scale);
   } else {
-    SetEnv(GL_TEXTURE_ENV_MODE, Lookup(PlainModes, Func));
+    SetEnv(GL_TEXTURE_ENV_MODE, CheckedAt(PlainModes, Func));
   }
   CheckGLError<ESetRGBModeExeption>("SetRGBMode failed");
 }
@@ -161,17 +155,17 @@ void T3dOpenglContext::SetAlphaMode(uint8_t Unit, T3dCombineSource Source0, T3dC
   if (HasCombiner() && Source0 != csNone) {
     if (Func == cbDecal) Func = cbReplace;
     SetEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    SetEnv(GL_SOURCE0_ALPHA_ARB, Lookup(CombineSources, Source0));
-    SetEnv(GL_OPERAND0_ALPHA_ARB, Lookup(CombineOperands, Operand0));
+    SetEnv(GL_SOURCE0_ALPHA_ARB, CheckedAt(CombineSources, Source0));
+    SetEnv(GL_OPERAND0_ALPHA_ARB, CheckedAt(CombineOperands, Operand0));
     if (Source1 != csNone) {
-      SetEnv(GL_SOURCE1_ALPHA_ARB, Lookup(CombineSources, Source1));
-      SetEnv(GL_OPERAND1_ALPHA_ARB, Lookup(CombineOperands, Operand1));
+      SetEnv(GL_SOURCE1_ALPHA_ARB, CheckedAt(CombineSources, Source1));
+      SetEnv(GL_OPERAND1_ALPHA_ARB, CheckedAt(CombineOperands, Operand1));
     }
     if (Source2 != csNone) {
-      SetEnv(GL_SOURCE2_ALPHA_ARB, Lookup(CombineSources, Source2));
-      SetEnv(GL_OPERAND2_ALPHA_ARB, Lookup(CombineOperands, Operand2));
+      SetEnv(GL_SOURCE2_ALPHA_ARB, CheckedAt(CombineSources, Source2));
+      SetEnv(GL_OPERAND2_ALPHA_ARB, CheckedAt(CombineOperands, Operand2));
     }
-    SetEnv(GL_COMBINE_ALPHA_ARB, Lookup(CombineFuncs, Func));
+    SetEnv(GL_COMBINE_ALPHA_ARB, CheckedAt(CombineFuncs, Func));
     glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, Scale);
   }
   CheckGLError<ESetAlphaModeExeption>("SetAlphaMode failed");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -53,6 +54,13 @@ template <std::integral To, std::integral From>
 To RangeChecked(From value) {
   if (!std::in_range<To>(value)) throw ERangeError();
   return static_cast<To>(value);
+}
+
+// table[index] of a declared array; an index outside it is a range error.
+template <class T, std::size_t N>
+const T& CheckedAt(const T (&table)[N], std::size_t index) {
+  if (index >= N) throw ERangeError();
+  return table[index];
 }
 
 // Raises ERangeError unless low <= index <= high.

@@ -131,3 +131,15 @@ TEST(Checked, CheckRangeIncludesBothBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Checked, TableLookupsAreRangeChecked) {
+  constexpr int table[] = {10, 20, 30};
+  EXPECT_EQ(CheckedAt(table, 0), 10);
+  EXPECT_EQ(CheckedAt(table, 2), 30);
+  EXPECT_THROW(CheckedAt(table, 3), ERangeError);
+  EXPECT_THROW(CheckedAt(table, static_cast<std::size_t>(-1)), ERangeError);
+}
+
+}  // namespace
