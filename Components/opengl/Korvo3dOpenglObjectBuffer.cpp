@@ -2,7 +2,9 @@
 // blocks of its own, and publishing their memory as the data pointers the device draws from.
 #include "Components/opengl/Korvo3dOpenglObjectBuffer.h"
 
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "Components/core/Korvo3dBuffers.h"
 #include "platform/rtl/Checked.h"
@@ -16,20 +18,39 @@ int32_t ComponentBytes(uint8_t elementType) { return elementType == 0 ? 1 : elem
 // Components per element of a format; a format beyond the table has none.
 int32_t ComponentCount(uint8_t format) { return format < 7 ? kVertexFormatComponents[format] : 0; }
 
+// A new uninitialised block of size bytes; none for 0 bytes.
+std::unique_ptr<uint8_t[]> AllocateBlock(int32_t size) {
+  if (size < 0) throw ERangeError();
+  if (size == 0) return nullptr;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+  if (!block) throw EOutOfMemory();
+  return block;
+}
+
+// A buffer that keeps a block allocated here alive for as long as the buffer itself, so that
+// whoever still holds the buffer after its object buffer is gone can use its memory. It
+// describes the block as any buffer does.
+template <class TBuffer>
+class TBlockBuffer : public TBuffer {
+ public:
+  explicit TBlockBuffer(std::unique_ptr<uint8_t[]> block) : block_(std::move(block)) {}
+
+ private:
+  std::unique_ptr<uint8_t[]> block_;
+};
+
+// A new buffer, keeping Block when there is one.
+template <class TBuffer>
+TBuffer* NewBuffer(std::unique_ptr<uint8_t[]> block) {
+  if (!block) return new TBuffer;
+  return new TBlockBuffer<TBuffer>(std::move(block));
+}
+
 }  // namespace
 
 T3dOpenglSystemObjectBuffer::~T3dOpenglSystemObjectBuffer() {
   VertexBuffers.Clear();
   IndexBuffers.Clear();
-}
-
-void* T3dOpenglSystemObjectBuffer::AllocateBlock(int32_t Size) {
-  if (Size < 0) throw ERangeError();
-  if (Size == 0) return nullptr;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(Size)]);
-  if (!block) throw EOutOfMemory();
-  blocks_.push_back(std::move(block));
-  return blocks_.back().get();
 }
 
 // The stride of one tightly packed element.
@@ -44,14 +65,15 @@ void T3dOpenglSystemObjectBuffer::CreateVertexBuffer(int32_t Count, uint8_t Elem
 void T3dOpenglSystemObjectBuffer::CreateVertexBufferEx(int32_t Count, uint8_t ElementType, uint8_t Format,
                                                        int32_t Stride, void* Data, TRef<I3dVertexBuffer>& Buffer) {
   Buffer.Reset();
-  TRef<I3dVertexBuffer> buffer(new TBaseVertexBuffer);
+  std::unique_ptr<uint8_t[]> block;
+  if (Data == nullptr)
+    block = AllocateBlock(CheckedMul(CheckedMul(Count, ComponentCount(Format)), ComponentBytes(ElementType)));
+  void* const memory = Data != nullptr ? Data : block.get();
+  TRef<I3dVertexBuffer> buffer(NewBuffer<TBaseVertexBuffer>(std::move(block)));
   buffer->SetElementType(ElementType);
   buffer->SetFormat(Format);
   buffer->SetCount(Count);
   buffer->SetStride(Stride);
-  void* memory = Data;
-  if (memory == nullptr)
-    memory = AllocateBlock(CheckedMul(CheckedMul(Count, ComponentCount(Format)), ComponentBytes(ElementType)));
   buffer->SetMemory(memory);
   VertexBuffers.Add(TRef<IInterface>(buffer));
   Buffer = buffer;
@@ -59,10 +81,11 @@ void T3dOpenglSystemObjectBuffer::CreateVertexBufferEx(int32_t Count, uint8_t El
 
 void T3dOpenglSystemObjectBuffer::CreateIndexBuffer(int32_t Count, void* Data, TRef<I3dIndexBuffer>& Buffer) {
   Buffer.Reset();
-  TRef<I3dIndexBuffer> buffer(new TBaseIndexBuffer);
+  std::unique_ptr<uint8_t[]> block;
+  if (Data == nullptr) block = AllocateBlock(CheckedMul(Count, int32_t{4}));
+  void* const memory = Data != nullptr ? Data : block.get();
+  TRef<I3dIndexBuffer> buffer(NewBuffer<TBaseIndexBuffer>(std::move(block)));
   buffer->SetCount(Count);
-  void* memory = Data;
-  if (memory == nullptr) memory = AllocateBlock(CheckedMul(Count, int32_t{4}));
   buffer->SetMemory(memory);
   IndexBuffers.Add(TRef<IInterface>(buffer));
   Buffer = buffer;

@@ -4,15 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "Components/core/Korvo3dBase.h"
 
 class T3dOpenglSystemObjectBuffer : public TInterfaced<I3dObjectBuffer> {
  public:
-  // Releases the buffers, then frees the blocks allocated here: a buffer kept beyond its
-  // object buffer keeps the caller's block but not one of these.
+  // Releases the buffers. A block allocated here is freed with the last reference to its
+  // buffer, so a buffer kept beyond its object buffer still has its memory.
   ~T3dOpenglSystemObjectBuffer() override;
 
   void ReservedA() override {}
@@ -32,10 +30,4 @@ class T3dOpenglSystemObjectBuffer : public TInterfaced<I3dObjectBuffer> {
   // ---- fields, in declaration order ----
   T3dVertexBufferList VertexBuffers;
   T3dIndexBufferList IndexBuffers;
-
- private:
-  // A new uninitialised block of Size bytes, kept until destruction; none for 0 bytes.
-  void* AllocateBlock(int32_t Size);
-
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };

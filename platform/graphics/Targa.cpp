@@ -3,6 +3,7 @@
 #include "platform/graphics/Targa.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -305,6 +306,9 @@ void TTargaGraphic::SaveToStream(TStream& stream) {
   // Bottom row first: the file's row order with the origin at the bottom left.
   for (size_t r = height; r-- > 0;)
     EncodeRow(static_cast<const uint8_t*>(ScanLine(static_cast<int32_t>(r))), width, pixelBytes, out);
+  // A stream takes at most 2 GB in one write; a larger file is refused rather than cut short.
+  if (out.size() > static_cast<size_t>(INT32_MAX))
+    throw EInvalidGraphicOperation("The picture is too large for a TGA file");
   stream.WriteBuffer(out.data(), static_cast<int32_t>(out.size()));
 }
 

@@ -148,4 +148,22 @@ TEST_F(ObjectBufferTest, ReleasingTheObjectBufferReleasesItsBuffers) {
   EXPECT_EQ(others(), 0);
 }
 
+// A buffer held beyond its object buffer still has its block: writing and reading the whole
+// block is fine (a freed block shows under the address sanitizer).
+TEST_F(ObjectBufferTest, ABufferKeptBeyondItsObjectBufferKeepsItsBlock) {
+  TRef<I3dVertexBuffer> vertices;
+  TRef<I3dIndexBuffer> indices;
+  buffer_->CreateVertexBuffer(16, 1, 2, nullptr, vertices);
+  buffer_->CreateIndexBuffer(8, nullptr, indices);
+  buffer_->UpdateBuffers();
+  buffer_.Reset();
+  auto* v = static_cast<volatile uint8_t*>(vertices->GetMemory());
+  auto* i = static_cast<volatile uint8_t*>(indices->GetMemory());
+  for (size_t k = 0; k < 16 * 12; ++k) v[k] = static_cast<uint8_t>(k);
+  for (size_t k = 0; k < 8 * 4; ++k) i[k] = static_cast<uint8_t>(k + 1);
+  EXPECT_EQ(v[16 * 12 - 1], static_cast<uint8_t>(16 * 12 - 1));
+  EXPECT_EQ(i[8 * 4 - 1], 32);
+  EXPECT_EQ(vertices->GetData(), vertices->GetMemory());
+}
+
 }  // namespace
