@@ -2,6 +2,7 @@
 #include "Components/demo/demo3d.h"
 
 #include "Components/core/NetDebug.h"
+#include "Components/core/smallSysUtils.h"
 #include "Components/opengl/Korvo3dOpenglDevice.h"
 #include "platform/forms/Application.h"
 #include "platform/rtl/SysUtils.h"
@@ -19,8 +20,10 @@ TRef<IDemoPart> TDemopartList::GetPart(int32_t Index) {
   return part;
 }
 
+// "Not after t" rather than "at or before t": a start time that is not a number does not hold
+// the part back.
 bool IsPartActive(IDemoPart& Part, float t) {
-  return Part.IsAlwaysActive() || (Part.GetStartTime() <= t && Part.GetEndTime() > t);
+  return Part.IsAlwaysActive() || (!(Part.GetStartTime() > t) && Part.GetEndTime() > t);
 }
 
 // ---- the player ----
@@ -30,6 +33,8 @@ TRef<IDemo3dDevice> TDemo3dDevice::NewDevice() { return TRef<IDemo3dDevice>(new 
 void TDemo3dDevice::Init(uint32_t window, bool HasDevice) {
   Window = window;
   if (!HasDevice) Device = TRef<I3dDevice>(new T3dOpenGLDevice);
+  // A caller that has a device puts it into Device first; without one there is nothing to draw on.
+  if (!Device) throw smallSysUtils::Exception("The player has no device");
   T3dContextParams params{};
   params.Fullscreen = Fullscreen;
   params.DoubleBuffer = 1;
@@ -69,8 +74,7 @@ void TDemo3dDevice::RunFrame() {
   // One rounded clock value serves every activity test of the frame.
   const float t = static_cast<float>(timing->GetTotalTime());
   if (t > kShowLength) Application.Terminate();
-  const TRef<I3dContext> active = Device->GetActiveContext();
-  active->ResetViewport();
+  Device->GetActiveContext()->ResetViewport();
 
   const int32_t count = Parts->Count();
   for (int32_t i = 0; i < count; ++i) {
@@ -94,7 +98,8 @@ void TDemo3dDevice::RunFrame() {
     }
   }
 
-  active->SwapBuffers();
+  // A part may have changed the active context while it drew: the one active now is presented.
+  Device->GetActiveContext()->SwapBuffers();
   timing->Update();
   if (timing->GetFrameCount() % 10 == 0) {
     const std::string text = Format("FPS:%.3f,  Time:%.3f", static_cast<double>(timing->GetRecentFPS()),

@@ -145,8 +145,11 @@ bool T3dOpenglStoreageArea::RestoreAll() {
 // ---------------------------------------------------------------------------------------------
 // The device's operations
 
+// A driver without NV vertex programs has no program objects: Program then stays null, as a
+// storage area does without buffer regions.
 void T3dOpenGLDevice::CreateVertexProgram(TRef<I3dVertexProgram>& Program) {
   Program.Reset();
+  if (!Usable(extNV_vertex_program)) return;
   TRef<T3dOpenglVertexProgram> created = new T3dOpenglVertexProgram();
   glGenProgramsNV(1, &created->ProgramId);
   Program = created;

@@ -3,6 +3,8 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
@@ -15,13 +17,32 @@ namespace {
 // windows (size changes, destruction), which FLTK does not know.
 int DispatchToWindowLayer(void* event, void*) { return HandleWindowEvent(*static_cast<XEvent*>(event)) ? 1 : 0; }
 
+// A quit posted while the toolkit calls a timer or a handler must end a wait that would
+// otherwise block until the next event; the toolkit's own wake-up needs its thread lock. A byte
+// in this pipe makes the wait return.
+int wakePipe[2] = {-1, -1};
+
+// Empties the pipe: its bytes only end the wait they were written for.
+void DrainWakePipe(FL_SOCKET fd, void*) {
+  char bytes[64];
+  while (::read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
 }  // namespace
 
+// The toolkit ends the program when it cannot reach the X server, so the connection is opened
+// here first and handed to it.
 bool TApplication::Initialize() {
   if (initialized_) return true;
-  fl_open_display();
-  if (!fl_display || !UseXDisplay(fl_display)) return false;
+  if (!fl_display) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+  }
+  if (!UseXDisplay(fl_display)) return false;
   Fl::add_system_handler(DispatchToWindowLayer, nullptr);
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) == 0) Fl::add_fd(wakePipe[0], FL_READ, DrainWakePipe);
   initialized_ = true;
   return true;
 }
@@ -41,16 +62,20 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Terminate() {
   quitPosted_ = true;
-  // A due timeout keeps a Run that is about to wait from blocking, so it retrieves the quit
-  // at once (FLTK's own wake-up needs its thread lock, which this program does not use).
-  Fl::add_timeout(0.0, [](void*) {});
+  // Wakes a Run that waits for messages, so it retrieves the quit at once. A full pipe already
+  // holds a wake-up.
+  if (wakePipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+  }
 }
 
 void TApplication::Run() {
   Initialize();
   RetrieveQuit();
   while (!terminated_) {
-    Fl::wait();
+    // The toolkit's wait without a time answers at once while no window is shown.
+    Fl::wait(1e20);
     RetrieveQuit();
   }
 }

@@ -11,12 +11,19 @@
 #include <FL/x.H>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Components/core/NetDebug.h"
+#include "Components/opengl/Korvo3dOpenglDevice.h"
 #include "platform/forms/Application.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/win/Time.h"
 #include "platform/win/Windows.h"
+#include "tests/images/FakeContext.h"
+#include "tests/support/Loopback.h"
+#include "tests/support/Raises.h"
 
 namespace {
 
@@ -182,6 +189,8 @@ class TTextPart : public TDemoPart {
     char text[128] = {};
     GetWindowTextA(Window, text, sizeof text);
     Texts.push_back(text);
+    // The demo time jumps: the run's average rate falls far below the recent one.
+    if (Texts.size() == 6) Timing->SetTotalTime(100.0);
     if (Texts.size() == 22) DemoDevice->Stop();  // the next frame still runs
   }
 };
@@ -193,8 +202,8 @@ TEST_F(DemoPlayerTest, TheFrameRateTextIsSetEveryTenthFrame) {
   ASSERT_EQ(part->Texts.size(), 23u);
   // Text k is read in frame k, after k frames were counted.
   for (size_t k = 0; k < 10; ++k) EXPECT_EQ(part->Texts[k], "") << k;
-  for (size_t k = 10; k < 20; ++k) EXPECT_EQ(part->Texts[k], "FPS:100.000,  Time:0.100") << k;
-  EXPECT_EQ(part->Texts[20], "FPS:100.000,  Time:0.200");
+  for (size_t k = 10; k < 20; ++k) EXPECT_EQ(part->Texts[k], "FPS:100.000,  Time:100.050") << k;
+  EXPECT_EQ(part->Texts[20], "FPS:100.000,  Time:100.150");
 }
 
 TEST_F(DemoPlayerTest, APartWhoseInitRaisesIsNotAdded) {
@@ -208,6 +217,138 @@ TEST_F(DemoPlayerTest, APartWhoseInitRaisesIsNotAdded) {
   EXPECT_EQ(player->Parts->Count(), 0);
 }
 
+// Records the local time of every draw and asks for the end at the first.
+class TLocalTimePart : public TDemoPart {
+ public:
+  std::vector<double> Times;
+  void Draw(bool First) override {
+    TDemoPart::Draw(First);
+    Times.push_back(LocalTime);
+    if (Times.size() == 1) DemoDevice->Stop();
+  }
+};
+
+// The clock just below 20.0 rounds to 20.0 as a float: the part starting at 20.0 is active in
+// that frame and sees the unrounded, slightly negative local time.
+TEST_F(DemoPlayerTest, TheActivityTestUsesTheRoundedClockAndLocalTimeTheExactOne) {
+  TClockPart* clock = Add<TClockPart>(0, 0);
+  clock->Script = {0.0, 19.9999999};
+  TLocalTimePart* late = Add<TLocalTimePart>(20.0f, 30.0f);
+  player_->Run();
+  ASSERT_EQ(clock->Frame, 3u);  // 0.0, 19.9999999 and the frame after the request
+  ASSERT_EQ(late->Times.size(), 2u);
+  EXPECT_LT(late->Times[0], 0.0);
+  EXPECT_NEAR(late->Times[0], -1e-7, 1e-12);
+  EXPECT_NEAR(late->Times[1], 0.01 - 1e-7, 1e-9);
+}
+
+// A context that logs its viewport resets and presents.
+class TRecordingContext : public TFakeContext {
+ public:
+  explicit TRecordingContext(std::string name) : TFakeContext(320, 240, 1), name_(std::move(name)) {}
+  void ResetViewport() override { gLog.push_back(name_ + ".ResetViewport"); }
+  void SwapBuffers() override { gLog.push_back(name_ + ".SwapBuffers"); }
+
+ private:
+  std::string name_;
+};
+
+// Makes another context the device's active one while it updates.
+class TSwitchingPart : public TDemoPart {
+ public:
+  TRef<I3dContext> Next;
+  void Update() override {
+    gLog.push_back("switch");
+    Device->SetActiveContext(Next);
+  }
+};
+
+// The viewport of the context active at the frame's start is reset before any part runs; the
+// context active at its end is presented, after every part ran.
+TEST_F(DemoPlayerTest, TheFrameResetsTheActiveViewportFirstAndPresentsTheActiveContextLast) {
+  const TRef<I3dContext> first(new TRecordingContext("first"));
+  TSwitchingPart* switching = Add<TSwitchingPart>(0, 0);
+  switching->Next = TRef<I3dContext>(new TRecordingContext("second"));
+  player_->GetDevice()->SetActiveContext(first);
+  Fl::add_timeout(0.0, [](void*) { Application.Terminate(); });  // ends after the first frame
+  gLog.clear();
+  player_->Run();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"first.ResetViewport", "switch", "second.ResetViewport",
+                                            "second.SwapBuffers"}));
+}
+
+// With no part active nothing is drawn, but the frame is still presented and counted.
+TEST_F(DemoPlayerTest, AFrameWithNoActivePartIsStillPresentedAndCounted) {
+  const TRef<I3dContext> recording(new TRecordingContext("window"));
+  TRecordingPart* later = Add<TRecordingPart>(5.0f, 6.0f, "later");
+  player_->GetDevice()->SetActiveContext(recording);
+  Fl::add_timeout(0.0, [](void*) { Application.Terminate(); });
+  gLog.clear();
+  player_->Run();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"window.ResetViewport", "window.SwapBuffers"}));
+  EXPECT_EQ(player_->GetDevice()->GetTiming()->GetFrameCount(), 1u);
+  EXPECT_FALSE(later->IsEntered());
+}
+
+// Moves the demo time far ahead in every frame, so that the run's average rate is far below
+// the recent one, and asks for the end in the first.
+class TJumpingPart : public TDemoPart {
+ public:
+  void Update() override {
+    Timing->SetTotalTime(50.0);
+    if (!Stopped) DemoDevice->Stop();
+    Stopped = true;
+  }
+  bool Stopped = false;
+};
+
+// Every frame sends the last frame's rate as "FPS" and the recent rate as "AverageFPS" with the
+// channel's frame number, then counts the frame on the channel.
+TEST_F(DemoPlayerTest, EveryFrameReportsItsRatesToTheDebugChannel) {
+  TLoopbackReceiver receiver;
+  TLoopbackListener blockListener;
+  TUdpClient values;
+  values.Host = "127.0.0.1";
+  values.Port = receiver.Port();
+  TTcpConnection blocks;
+  blocks.Host = "127.0.0.1";
+  blocks.Port = blockListener.Port();
+  blocks.Connect();
+  TLoopbackPeer blockPeer = blockListener.Accept();
+  const uint32_t frame = DebugOutput->Frame;
+  DebugOutput->ValueClient = &values;
+  DebugOutput->BlockConnection = &blocks;
+  DebugOutput->Targets = {dtNet};
+  Add<TJumpingPart>(0, 0);
+  player_->Run();  // two frames: the request was made outside a dispatch
+  const TDebugTargets targets = DebugOutput->Targets;
+  DebugOutput->Targets = {};
+  DebugOutput->ValueClient = nullptr;
+  DebugOutput->BlockConnection = nullptr;
+  EXPECT_EQ(targets, TDebugTargets{dtNet});
+  EXPECT_EQ(DebugOutput->Frame, frame + 2);
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string datagram = receiver.Receive().value_or("");
+    const std::string name = i % 2 == 0 ? "FPS" : "AverageFPS";
+    ASSERT_EQ(datagram.size(), 20u + name.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(datagram.data());
+    EXPECT_EQ(GetU32LE(bytes + 8), frame + i / 2);
+    EXPECT_EQ(bytes[12], 1);
+    EXPECT_EQ(datagram.substr(16, name.size()), name);
+    const uint32_t bits = GetU32LE(bytes + 16 + name.size());
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    EXPECT_FLOAT_EQ(value, 100.0f);
+  }
+}
+
+TEST_F(DemoPlayerTest, InitWithoutADeviceOfTheCallersRaises) {
+  const TRef<IDemo3dDevice> player = TDemo3dDevice::NewDevice();
+  EXPECT_RAISES(player->Init(drawing_, true), smallSysUtils::Exception, "The player has no device");
+  EXPECT_FALSE(player->GetScene());
+}
+
 TEST(DemoParts, TheActivityWindowUsesTheRoundedClock) {
   TRef<IDemoPart> part = TDemoPart::NewPart<TDemoPart>();
   part->SetStartTime(2.0f);
@@ -219,8 +360,12 @@ TEST(DemoParts, TheActivityWindowUsesTheRoundedClock) {
   part->SetEndTime(1.0f);  // an end not after the start: always active
   EXPECT_TRUE(part->IsAlwaysActive());
   EXPECT_TRUE(IsPartActive(*part, -5.0f));
-  // A clock just below 20.0 that rounds to 20.0 as a float makes a part starting at 20.0 active.
-  EXPECT_EQ(static_cast<float>(19.9999999), 20.0f);
+  // A start time that is not a number is never after the clock.
+  part->SetStartTime(std::nanf(""));
+  part->SetEndTime(60.0f);
+  EXPECT_FALSE(part->IsAlwaysActive());
+  EXPECT_TRUE(IsPartActive(*part, 10.0f));
+  EXPECT_FALSE(IsPartActive(*part, 60.0f));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 
 #include "platform/win/Windows.h"
@@ -32,6 +35,18 @@ class ApplicationTest : public ::testing::Test {
     return condition();
   }
 };
+
+// Without an X server the answer is false; the program goes on. The check runs in a fresh
+// process of its own, where nothing has opened a connection yet.
+TEST(ApplicationWithoutX, InitializeAnswersFalse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", "unix:/nonexistent-x-server", 1);
+        std::exit(Application.Initialize() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ApplicationTest, TheWindowLayerWorksOnTheToolkitsConnection) { EXPECT_EQ(GetXDisplay(), fl_display); }
 
@@ -66,11 +81,28 @@ void Tick(void*) {
   }
 }
 
-TEST_F(ApplicationTest, RunReturnsOnceAQuitIsRetrieved) {
-  Fl::add_timeout(0.01, Tick);
-  Fl_Window form(100, 100);  // a shown window, so the loop has something to wait for
-  form.show();
+// A loop that never returns ends the test process after ten seconds instead of hanging it.
+void RunGuarded() {
+  alarm(10);
   Application.Run();
+  alarm(0);
+}
+
+TEST_F(ApplicationTest, RunReturnsOnceAQuitIsRetrieved) {
+  gTicks = 0;
+  Fl::add_timeout(0.01, Tick);
+  Fl_Window form(100, 100);
+  form.show();
+  RunGuarded();
+  EXPECT_EQ(gTicks, 3);
+  EXPECT_TRUE(Application.Terminated());
+}
+
+// No window and no event: only the timer runs, and its quit ends the wait it was posted in.
+TEST_F(ApplicationTest, RunWithoutAWindowReturnsOnceATimerPostsTheQuit) {
+  gTicks = 0;
+  Fl::add_timeout(0.01, Tick);
+  RunGuarded();
   EXPECT_EQ(gTicks, 3);
   EXPECT_TRUE(Application.Terminated());
 }

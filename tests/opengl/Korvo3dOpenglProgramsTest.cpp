@@ -277,7 +277,24 @@ TEST_F(VertexProgram, TheProgramObjectGoesWithTheLastReference) {
 
 // ---- The device's program operations ----
 
-using DevicePrograms = ProgramFakes;
+// The driver of these tests has NV vertex programs: the fakes.
+class DevicePrograms : public ProgramFakes {
+ protected:
+  void SetUp() override {
+    ProgramFakes::SetUp();
+    ExtensionStates[extNV_vertex_program] = TExtensionState{esUsable, esAdvertised};
+  }
+};
+
+// Without the extension there is no program object to make, and no entry point is called.
+TEST_F(ProgramFakes, NoVertexProgramWithoutTheExtension) {
+  ExtensionStates[extNV_vertex_program] = TExtensionState{esAdvertised};
+  TRef<I3dDevice> device = new T3dOpenGLDevice();
+  TRef<I3dVertexProgram> program = NewProgram(3);
+  device->CreateVertexProgram(program);
+  EXPECT_FALSE(program);
+  EXPECT_EQ(calls, std::vector<std::string>{"glDeleteProgramsNV(1, 3)"}) << "only the old program was released";
+}
 
 TEST_F(DevicePrograms, CreateVertexProgramGivesAProgramItsOwnId) {
   TRef<I3dDevice> device = new T3dOpenGLDevice();
