@@ -20,9 +20,10 @@ class EZDecompressionError : public EZLibError {
 };
 
 // Reads from source, starting at its current position, as far as it needs; at the end of the
-// zlib stream the source is left on the byte after it. The source is not owned. Read returns fewer bytes than asked only at the end of the zlib stream or when the
-// source runs out; damaged data raises EZDecompressionError. Seeking goes forward only (by
-// inflating), or back to the start.
+// zlib stream the source is left on the byte after it. The source is not owned. Read returns
+// fewer bytes than asked only at the end of the zlib stream or when the source runs out;
+// damaged data raises EZDecompressionError. Seeking goes forward only (by inflating), or back
+// to the start.
 class TDecompressionStream : public TStream {
  public:
   explicit TDecompressionStream(TStream& source);
