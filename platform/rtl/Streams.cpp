@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "platform/rtl/Checked.h"
@@ -33,6 +34,17 @@ int32_t SeekTarget(int32_t offset, uint16_t origin, int32_t position, int32_t si
 int32_t Available(int32_t position, int32_t size, int32_t count) {
   if (position < 0 || count <= 0 || position >= size) return 0;
   return std::min(count, size - position);
+}
+
+constexpr size_t kOutside = static_cast<size_t>(-1);
+
+// Where p lies inside the block of size bytes, or kOutside.
+size_t OffsetInside(const void* p, const void* block, size_t size) {
+  const auto* at = static_cast<const uint8_t*>(p);
+  const auto* begin = static_cast<const uint8_t*>(block);
+  const std::less<const uint8_t*> before;
+  if (size == 0 || before(at, begin) || !before(at, begin + size)) return kOutside;
+  return static_cast<size_t>(at - begin);
 }
 
 }  // namespace
@@ -92,18 +104,23 @@ void TMemoryStream::Reserve(int64_t capacity) {
   }
 }
 
+// The bytes may come from the stream's own block (a part of it copied elsewhere in it):
+// growing can move the block, so such a source is found again after growing, and the copy
+// allows overlap.
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
   if (position_ < 0 || count <= 0) return 0;
   const int64_t end = static_cast<int64_t>(position_) + count;
   if (end > std::numeric_limits<int32_t>::max()) return 0;
+  const size_t own = OffsetInside(buffer, data_.data(), data_.size());
   const int32_t size = GetSize();
   if (end > size) {
     Reserve(end);
     // Bytes between the old end and a position beyond it read as zero.
     if (position_ > size) std::memset(data_.data() + size, 0, static_cast<size_t>(position_ - size));
     SetPointer(data_.data(), static_cast<int32_t>(end));
+    if (own != kOutside) buffer = data_.data() + own;
   }
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  std::memmove(data_.data() + position_, buffer, static_cast<size_t>(count));
   position_ = static_cast<int32_t>(end);
   return count;
 }
@@ -235,8 +252,13 @@ int32_t TStringStream::Write(const void* buffer, int32_t count) {
   if (position_ < 0 || count <= 0) return 0;
   const int64_t end = static_cast<int64_t>(position_) + count;
   if (end > std::numeric_limits<int32_t>::max()) return 0;
-  if (end > static_cast<int64_t>(data_.size())) data_.resize(static_cast<size_t>(end));
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  // As for memory streams, the bytes may be the stream's own, which growing moves.
+  const size_t own = OffsetInside(buffer, data_.data(), data_.size());
+  if (end > static_cast<int64_t>(data_.size())) {
+    data_.resize(static_cast<size_t>(end));
+    if (own != kOutside) buffer = data_.data() + own;
+  }
+  std::memmove(data_.data() + position_, buffer, static_cast<size_t>(count));
   position_ = static_cast<int32_t>(end);
   return count;
 }

@@ -158,6 +158,21 @@ TEST(MemoryStream, ManySmallWritesKeepEveryByte) {
   EXPECT_TRUE(SameBytes(Contents(s), bytes));
 }
 
+// The bytes written may be the stream's own block, which growing moves.
+TEST(MemoryStream, WritesItsOwnBytes) {
+  TMemoryStream s;
+  s.WriteBuffer("abcd", 4);
+  for (int i = 0; i < 12; ++i) s.WriteBuffer(s.Memory(), s.GetSize());  // doubles each time
+  EXPECT_EQ(s.GetSize(), 4 << 12);
+  std::string expected;
+  for (int i = 0; i < 1 << 12; ++i) expected += "abcd";
+  EXPECT_TRUE(SameBytes(Contents(s), expected));
+  // Overlapping in place: bytes 1..3 onto 2..4.
+  s.SetPosition(2);
+  s.WriteBuffer(s.Memory() + 1, 3);
+  EXPECT_EQ(Contents(s).substr(0, 6), "abbcdb");
+}
+
 TEST(MemoryStream, ReadBufferRaisesOnAShortRead) {
   TMemoryStream s;
   s.WriteBuffer("abc", 3);
@@ -437,6 +452,18 @@ TEST(StringStream, GapsSizesAndLimits) {
   EXPECT_EQ(s.Read(&c, 1), 0);
   EXPECT_EQ(s.Write("a", 1), 0);
   EXPECT_EQ(s.GetSize(), 4);
+}
+
+TEST(StringStream, WritesItsOwnBytes) {
+  TStringStream s("abcd");
+  s.Seek(0, soFromEnd);
+  for (int i = 0; i < 12; ++i) s.WriteBuffer(s.DataString().data(), s.GetSize());
+  std::string expected;
+  for (int i = 0; i < 1 << 12; ++i) expected += "abcd";
+  EXPECT_TRUE(SameBytes(s.DataString(), expected));
+  s.SetPosition(2);
+  s.WriteBuffer(s.DataString().data() + 1, 3);
+  EXPECT_EQ(s.DataString().substr(0, 6), "abbcdb");
 }
 
 TEST(StringStream, KeepsBinaryBytes) {

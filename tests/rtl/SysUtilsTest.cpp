@@ -87,6 +87,10 @@ TEST(SysUtils, FormatFloat) {
   EXPECT_EQ(Format("[%3f]", 123.456), "[123.46]");
   EXPECT_EQ(Format("FPS:%.3f,  Time:%.3f", 59.94f, 12.5), "FPS:59.940,  Time:12.500");
   EXPECT_EQ(Format("%.2f", static_cast<long double>(1.5)), "1.50");
+  // The frame rate of a zero-length frame is infinite; such values keep their width too.
+  EXPECT_EQ(Format("FPS:%.3f", std::numeric_limits<double>::infinity()), "FPS:INF");
+  EXPECT_EQ(Format("[%5f]", -std::numeric_limits<double>::infinity()), "[ -INF]");
+  EXPECT_EQ(Format("%f", std::numeric_limits<double>::quiet_NaN()), "NAN");
 }
 
 TEST(SysUtils, FormatPercentAndPlainText) {
