@@ -2,6 +2,7 @@
 // a pixel format yet, so a context's Init can choose one.
 #pragma once
 
+#include "Components/core/Korvo3dTypes.h"
 #include "platform/win/Handles.h"
 
 class TFreshWindow {
@@ -16,3 +17,14 @@ class TFreshWindow {
   HWND top = 0;
   HWND child = 0;
 };
+
+// The request the show makes for its window: double-buffered, 32 colour, 24 depth, 8 stencil.
+inline T3dContextParams WindowRequest() {
+  T3dContextParams p = {};
+  p.DoubleBuffer = 1;
+  p.ColorBits = 32;
+  p.DepthBits = 24;
+  p.StencilBits = 8;
+  p.TargetKind = ctWindow;
+  return p;
+}

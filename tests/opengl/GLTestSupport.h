@@ -37,3 +37,19 @@ template <class F>
 F Resolve(const char* name) {
   return reinterpret_cast<F>(GetProcAddress(newOpenGL::GLHandle, name));
 }
+
+// A quad over the whole viewport (in identity matrices) with texture coordinates 0..1 from the
+// lower left, in the current colour and texture state.
+inline void DrawFullViewQuad() {
+  using namespace newOpenGL;
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, 1);
+  glEnd();
+}

@@ -26,17 +26,6 @@
 
 namespace {
 
-// The request the show makes for its window: double-buffered, 32 colour, 24 depth, 8 stencil.
-T3dContextParams WindowRequest() {
-  T3dContextParams p = {};
-  p.DoubleBuffer = 1;
-  p.ColorBits = 32;
-  p.DepthBits = 24;
-  p.StencilBits = 8;
-  p.TargetKind = ctWindow;
-  return p;
-}
-
 T3dOpenglContext* Impl(const TRef<I3dContext>& context) { return dynamic_cast<T3dOpenglContext*>(context.Get()); }
 
 // A device, windows made fresh for each test, and the extension table as it was.
@@ -279,16 +268,7 @@ void DrawTexture(GLuint name) {
   glBindTexture(GL_TEXTURE_2D, name);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, -1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 1);
-  glTexCoord2f(0, 1);
-  glVertex2f(-1, 1);
-  glEnd();
+  DrawFullViewQuad();
   glDisable(GL_TEXTURE_2D);
 }
 

@@ -28,16 +28,6 @@ namespace {
 
 using namespace newOpenGL;
 
-T3dContextParams WindowRequest() {
-  T3dContextParams p = {};
-  p.DoubleBuffer = 1;
-  p.ColorBits = 32;
-  p.DepthBits = 24;
-  p.StencilBits = 8;
-  p.TargetKind = ctWindow;
-  return p;
-}
-
 T3dOpenglContext* Impl(const TRef<I3dContext>& context) { return dynamic_cast<T3dOpenglContext*>(context.Get()); }
 
 // The object buffer of the tests: vertex and index buffers over memory the test owns, published

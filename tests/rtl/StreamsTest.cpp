@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
 
@@ -31,22 +32,6 @@ std::string Contents(TCustomMemoryStream& s) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Reads up to count bytes from the stream's position.
-std::string ReadUpTo(TStream& s, int32_t count) {
-  std::string text(static_cast<size_t>(count), '?');
-  text.resize(static_cast<size_t>(s.Read(text.data(), count)));
-  return text;
-}
-
-// Equal bytes; otherwise where they first differ (large data is not printed whole).
-::testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
-  if (got == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << got.size() << " bytes where " << expected.size()
-                                       << " were expected, first difference at " << at;
 }
 
 // Bytes 0, 1, 2 ... 250, 0, 1 ...: every position has a value that shows where it came from.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
 
 namespace {
@@ -48,25 +49,10 @@ std::string Noise(size_t size) {
   return bytes;
 }
 
-// Equal bytes; otherwise where they first differ (large data is not printed whole).
-::testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
-  if (got == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << got.size() << " bytes where " << expected.size()
-                                       << " were expected, first difference at " << at;
-}
-
 // A memory stream holding bytes, at position 0.
 void Fill(TMemoryStream& s, const std::string& bytes) {
   s.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   s.SetPosition(0);
-}
-
-std::string ReadUpTo(TStream& s, int32_t count) {
-  std::string bytes(static_cast<size_t>(count), '?');
-  bytes.resize(static_cast<size_t>(s.Read(bytes.data(), count)));
-  return bytes;
 }
 
 TEST(DecompressionStream, ReadsEverythingAtOnce) {
