@@ -9,6 +9,7 @@
 #include "Components/opengl/newOpenGL.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
+#include "tests/opengl/FreshWindow.h"
 
 namespace opengltest {
 
@@ -16,11 +17,8 @@ class GLWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(GetXDisplay(), nullptr) << "no X server: run under tools/with-xvfb.sh";
-    top_ = CreateTopLevelWindow("opengl test", 0, 0, 320, 240);
-    ASSERT_NE(top_, 0u);
-    child_ = CreateNativeChildWindow(GetXWindow(top_), 0, 0, 320, 240);
-    ASSERT_NE(child_, 0u);
-    dc_ = GetDC(child_);
+    ASSERT_NE(window_.child, 0u);
+    dc_ = GetDC(window_.child);
     ASSERT_NE(dc_, 0u);
   }
 
@@ -29,9 +27,6 @@ class GLWindowTest : public ::testing::Test {
       newOpenGL::wglMakeCurrent(0, 0);
       newOpenGL::wglDeleteContext(rc_);
     }
-    DestroyWindow(child_);
-    DestroyWindow(top_);
-    ProcessWindowEvents();
   }
 
   // Lists the window's formats, ranks them for a double-buffered, mono, accelerated request
@@ -53,8 +48,7 @@ class GLWindowTest : public ::testing::Test {
     ASSERT_TRUE(newOpenGL::wglMakeCurrent(dc_, rc_));
   }
 
-  HWND top_ = 0;
-  HWND child_ = 0;
+  TFreshWindow window_{320, 240};
   HDC dc_ = 0;
   T3dOpenglPixelformats formats_;
   int32_t format_ = 0;
