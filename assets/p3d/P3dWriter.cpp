@@ -1,0 +1,143 @@
+// The p3d writer: chunks are written with placeholder sizes and patched when they end.
+#include "assets/p3d/P3dWriter.h"
+
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/rtl/LittleEndian.h"
+
+namespace p3d {
+
+namespace {
+constexpr size_t kHeaderSize = 20;
+}
+
+void P3dWriter::BeginChunk(uint32_t tag, uint32_t version, uint32_t magic) {
+  open_.push_back(bytes_.size());
+  RawHeader(magic, tag, version, 0, 0);
+}
+
+void P3dWriter::EndChunk() {
+  if (open_.empty()) throw std::logic_error("p3d writer: no chunk is open");
+  size_t start = open_.back();
+  open_.pop_back();
+  size_t total = bytes_.size() - start;
+  if (total > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw std::length_error("p3d writer: chunk larger than its 32-bit size field");
+  auto* header = reinterpret_cast<uint8_t*>(bytes_.data() + start);
+  PutU32LE(header + 12, static_cast<uint32_t>(total - kHeaderSize));
+  PutU32LE(header + 16, static_cast<uint32_t>(total));
+}
+
+void P3dWriter::RawHeader(uint32_t magic, uint32_t tag, uint32_t version, uint32_t payloadSize,
+                          uint32_t totalSize) {
+  UInt(magic);
+  UInt(tag);
+  UInt(version);
+  UInt(payloadSize);
+  UInt(totalSize);
+}
+
+void P3dWriter::Int(int32_t v) { UInt(static_cast<uint32_t>(v)); }
+void P3dWriter::UInt(uint32_t v) { AppendU32LE(bytes_, v); }
+void P3dWriter::Float(float v) { UInt(std::bit_cast<uint32_t>(v)); }
+
+void P3dWriter::Floats(std::span<const float> values) {
+  for (float v : values) Float(v);
+}
+
+void P3dWriter::Bytes(std::string_view bytes) { bytes_.append(bytes); }
+
+void P3dWriter::NamedPrefix(int32_t id, int32_t parentId, int32_t linkId, std::string_view name) {
+  Int(id);
+  Int(parentId);
+  Int(linkId);
+  Int(static_cast<int32_t>(name.size()));
+  Bytes(name);
+}
+
+const std::string& P3dWriter::Data() const {
+  if (!open_.empty()) throw std::logic_error("p3d writer: a chunk is still open");
+  return bytes_;
+}
+
+void P3dWriter::SaveToFile(const std::string& fileName) const {
+  const std::string& data = Data();
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "wb"), std::fclose);
+  if (!file || std::fwrite(data.data(), 1, data.size(), file.get()) != data.size())
+    throw std::runtime_error("p3d writer: cannot write " + fileName);
+}
+
+void WriteScene(P3dWriter& w, int32_t startFrame, int32_t endFrame, int32_t frameRate, int32_t ticksPerFrame,
+                const float (&color1)[3], const float (&color2)[3]) {
+  w.BeginChunk(kScne, 0x101);
+  w.Int(startFrame);
+  w.Int(endFrame);
+  w.Int(frameRate);
+  w.Int(ticksPerFrame);
+  w.Floats(color1);
+  w.Floats(color2);
+  w.EndChunk();
+}
+
+void WriteNode(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+               const float (&position)[3], const float (&rotation)[4], const float (&scale)[3]) {
+  w.BeginChunk(kIprs, 0x201);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.Floats(position);
+  w.Floats(rotation);
+  w.Floats(scale);
+  w.EndChunk();
+}
+
+void BeginMaterial(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                   const Material& material) {
+  w.BeginChunk(kMtrl, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  for (uint32_t v : material.Values) w.UInt(v);
+  w.Floats(material.Ambient);
+  w.Floats(material.Diffuse);
+  w.Floats(material.Specular);
+  w.Floats(material.Emission);
+  w.Float(material.Shininess);
+  w.Float(material.SpecularLevel);
+  for (uint32_t v : material.Extra) w.UInt(v);
+}
+
+int32_t MeshVertexSize(uint32_t flags) {
+  int32_t size = 0;
+  if (flags & 0x02) size += 3;
+  if (flags & 0x08) size += 3;
+  if (flags & 0x10) size += 3;
+  if (flags & 0x20) size += 4;
+  if (flags & 0x40) size += 2;
+  return size;
+}
+
+void WriteMesh(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+               const float (&pivot)[7], uint32_t flags, int32_t vertexCount, std::span<const float> vertices,
+               std::span<const uint32_t> indices, std::span<const FaceGroup> groups) {
+  if (vertexCount < 0 || vertices.size() != static_cast<size_t>(vertexCount) * MeshVertexSize(flags))
+    throw std::invalid_argument("p3d writer: vertex data does not match the count and flags");
+  w.BeginChunk(kMesh, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.Floats(pivot);
+  w.UInt(flags);
+  w.Int(vertexCount);
+  w.Int(static_cast<int32_t>(indices.size()));
+  w.Int(static_cast<int32_t>(groups.size()));
+  w.Floats(vertices);
+  for (uint32_t index : indices) w.UInt(index);
+  for (const FaceGroup& g : groups) {
+    w.UInt(g.Kind);
+    w.Int(g.Material);
+    w.UInt(g.First);
+    w.UInt(g.Count);
+  }
+  w.EndChunk();
+}
+
+}  // namespace p3d
