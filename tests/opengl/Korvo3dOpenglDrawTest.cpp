@@ -560,32 +560,29 @@ TEST_F(Korvo3dOpenglDrawTest, LockUsesTheListsCountAndChecksTheError) {
   gError = 1285;
   EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1285");
 
-  // Without the extension nothing is locked, but a pending error is still reported.
-  ExtensionStates[extEXT_compiled_vertex_array] = {};
-  gCalls.clear();
-  context_->LockVertexList(list);
-  context_->UnLockVertexList();
-  gError = 1282;
-  EXPECT_RAISES(context_->LockVertexList(list), smallSysUtils::Exception, "LockVertexList failed; errnum:1282");
-  gError = 1282;
-  EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1282");
-  EXPECT_TRUE(gCalls.empty());
-}
-
-// The extension listed without its entry points: nothing is locked or unlocked, and the error
-// check still runs.
-TEST_F(Korvo3dOpenglDrawTest, LockWithoutTheEntryPointsOnlyChecksTheError) {
-  ExtensionStates[extEXT_compiled_vertex_array] = {esUsable, esAdvertised};
-  Fake(glLockArraysEXT, nullptr);
-  Fake(glUnlockArraysEXT, nullptr);
-  Fake(glGetError, +[]() -> GLenum { return std::exchange(gError, 0u); });
-  TRef<T3dVertexList> list = ListOf({vaPosition}, 3);
-  context_->LockVertexList(list);
-  context_->UnLockVertexList();
-  gError = 1282;
-  EXPECT_RAISES(context_->LockVertexList(list), smallSysUtils::Exception, "LockVertexList failed; errnum:1282");
-  gError = 1282;
-  EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1282");
+  // Without the extension, or with it listed but its entry points missing, nothing is locked,
+  // but a pending error is still reported.
+  const struct {
+    TExtensionState state;
+    bool entryPoints;
+    const char* what;
+  } cases[] = {{{}, true, "not listed"}, {{esUsable, esAdvertised}, false, "listed without its entry points"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExtensionStates[extEXT_compiled_vertex_array] = c.state;
+    if (!c.entryPoints) {
+      Fake(glLockArraysEXT, nullptr);
+      Fake(glUnlockArraysEXT, nullptr);
+    }
+    gCalls.clear();
+    context_->LockVertexList(list);
+    context_->UnLockVertexList();
+    gError = 1282;
+    EXPECT_RAISES(context_->LockVertexList(list), smallSysUtils::Exception, "LockVertexList failed; errnum:1282");
+    gError = 1282;
+    EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1282");
+    EXPECT_TRUE(gCalls.empty());
+  }
 }
 
 }  // namespace
