@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/Forms.h"
@@ -77,6 +78,13 @@ void TApplication::Terminate() {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
   }
+}
+
+// The forms live as long as the program: the list is never destroyed, so no exit handler
+// frees windows after the toolkit is gone.
+void TApplication::AddForm(TForm* form) {
+  static auto* forms = new std::vector<TForm*>;
+  forms->push_back(form);
 }
 
 void TApplication::HandleMessage() {

@@ -5,8 +5,6 @@
 // escape their handlers in the error box.
 #pragma once
 
-#include <vector>
-
 class TForm;
 
 class TApplication {
@@ -40,13 +38,12 @@ class TApplication {
 
  private:
   void RetrieveQuit();
-  void AddForm(TForm* form) { forms_.push_back(form); }
+  void AddForm(TForm* form);
   void SetMainForm(TForm* form) { mainForm_ = form; }
 
   bool initialized_ = false;
   bool quitPosted_ = false;
   bool terminated_ = false;
-  std::vector<TForm*> forms_;
   TForm* mainForm_ = nullptr;
 };
 
