@@ -19,9 +19,9 @@
 #include "platform/win/WglExtensions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
-#include "tests/opengl/FreshWindow.h"
 #include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
+#include "tests/support/FreshWindow.h"
 #include "tests/support/Raises.h"
 
 namespace {
@@ -595,6 +595,11 @@ TEST_F(DeviceDrawTest, ArraysAreUnlockedOnlyAfterALockWithTheExtension) {
   other->ArraysLocked = true;
   other->UnlockArrays();
   EXPECT_EQ(unlockCalls, 2);
+
+  // Listed, but the driver gave no entry point: nothing to unlock with.
+  ExtensionStates[extEXT_compiled_vertex_array] = {esUsable, esAdvertised};
+  glUnlockArraysEXT = nullptr;
+  device_->UnlockArrays();
   glUnlockArraysEXT = saved;
 }
 
