@@ -138,4 +138,23 @@ TEST_F(BgImageTest, ThePartsAfterALayerFindTheCamerasMatrices) {
   EXPECT_NE(Integer(GL_TEXTURE_BINDING_2D), 0);
 }
 
+// A layer whose picture the pack lacks.
+class TMissingLayer : public TBgImage {
+ public:
+  void GetTextureName(std::string& Name) override { Name = "no_such_layer.tga"; }
+  float GetFadeTime() override { return 3.0f; }
+};
+
+// The layer still gets a texture object, empty, and draws with it; nothing is reported.
+TEST_F(BgImageTest, APictureMissingFromThePackGivesAnEmptyTextureAndNoError) {
+  Add<TCamera>(0, 0);
+  TMissingLayer* layer = nullptr;
+  ASSERT_NO_THROW(layer = Add<TMissingLayer>(0, 10));
+  ASSERT_TRUE(layer->Texture);
+  EXPECT_EQ(layer->Texture->GetSize(0).Width, 0);
+  TFrameProbe* probe = nullptr;
+  ASSERT_NO_THROW(probe = RunThrough({1.5, 5.0}));
+  EXPECT_EQ(probe->Shots.size(), 2u);
+}
+
 }  // namespace
