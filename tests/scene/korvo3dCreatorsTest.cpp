@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,10 @@ struct TGridCase {
   float width, height;
   int32_t n1, n2;
 };
+
+void PrintTo(const TGridCase& c, std::ostream* os) {
+  *os << c.width << " x " << c.height << " in " << c.n1 << " x " << c.n2;
+}
 
 class GridGeometryTest : public GridTest, public testing::WithParamInterface<TGridCase> {};
 
@@ -329,6 +334,8 @@ struct TOrientationCase {
   int aAxis, bAxis, offsetAxis;
   TVector3f facing;
 };
+
+void PrintTo(const TOrientationCase& c, std::ostream* os) { *os << "orientation " << c.orientation; }
 
 class OrientationTest : public FillGridTest, public testing::WithParamInterface<TOrientationCase> {};
 
