@@ -328,7 +328,8 @@ void Tp3dGeom::CreateBuffers(I3dVertexList& Vertices, I3dIndexList& Indices, Tk3
 // Positions are moved by minus the pivot position. The position is the first three values of a
 // vertex; the normal, colour and texture coordinates follow, each present one right behind the
 // last present one (the four values of flag 0x20 are counted in the vertex, not read). A mesh
-// without the position flag has no position values to read. Group kinds other than 4, 5 and 6
+// without the position flag has no position values to read; one whose flags give a vertex no
+// values at all can have no vertices. Group kinds other than 4, 5 and 6
 // keep the kind before them; the first group's starts as triangles.
 void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* Loader, Tp3dLoadObject* Parent,
                     Tk3dSceneContext* Context) {
@@ -366,7 +367,9 @@ void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
 
   const int32_t stride = MeshVertexValues(flags);
   const int32_t blockBytes = CheckedMul(CheckedMul(vertexCount, stride), int32_t{4});
-  if (vertexCount < 0 || !Fits(Stream, blockBytes, 1)) throw Exception("Read Error");
+  // Vertices without values could not be checked against the bytes left.
+  if (vertexCount < 0 || (stride == 0 && vertexCount > 0) || !Fits(Stream, blockBytes, 1))
+    throw Exception("Read Error");
   std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
   if (blockBytes > 0 && Stream.Read(block.data(), blockBytes) != blockBytes) throw Exception("Read Error");
 

@@ -529,21 +529,23 @@ TEST_F(MeshReader, AMeshWithoutPositionsReadsNoPositionPastItsVertex) {
 TEST(MeshReaderFaults, CountsBeyondTheBytesLeftAreRefused) {
   struct Case {
     const char* what;
+    uint32_t flags;
     int32_t vertexCount, indexCount, groupCount;
     const char* message;
   } cases[] = {
-      {"vertices", 1000000, 0, 0, "Read Error"},
-      {"negative vertices", -1, 0, 0, "Read Error"},
-      {"indices", 1, 1000000, 0, "Stream read error"},
-      {"negative indices", 1, -10, 0, "Stream read error"},
-      {"groups", 1, 0, 1000000, "Stream read error"},
+      {"vertices", 0x0A, 1000000, 0, 0, "Read Error"},
+      {"negative vertices", 0x0A, -1, 0, 0, "Read Error"},
+      {"vertices without values", 0x01, 0x7FFFFFFF, 0, 0, "Read Error"},
+      {"indices", 0x0A, 1, 1000000, 0, "Stream read error"},
+      {"negative indices", 0x0A, 1, -10, 0, "Stream read error"},
+      {"groups", 0x0A, 1, 0, 1000000, "Stream read error"},
   };
   for (const Case& c : cases) {
     p3d::P3dWriter w;
     w.BeginChunk(kP3dMESH, 0x101);
     w.NamedPrefix(1, 0, -1, "bad");
     w.Floats(kNoPivot);
-    w.UInt(0x0A);
+    w.UInt(c.flags);
     w.Int(c.vertexCount);
     w.Int(c.indexCount);
     w.Int(c.groupCount);
