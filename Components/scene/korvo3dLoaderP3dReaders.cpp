@@ -25,10 +25,6 @@ T& ObjectOf(Tp3dLoadObject& Reader) {
   return static_cast<T&>(*Reader.SceneObject);
 }
 
-void File(TList* List, Tk3dBase& Object) {
-  List->Add(&Object);
-}
-
 // Mesh flags and the values each adds to a vertex.
 constexpr uint32_t kMeshPosition = 0x02;  // 3
 constexpr uint32_t kMeshNormal = 0x08;    // 3
@@ -121,7 +117,7 @@ void Tp3dPRS::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* L
   node.ID = ID;
   node.SetLinkID(ID);
   ReadNodeFields(Stream, Position, Rotation, node);
-  if (Loader != nullptr) File(&Loader->PRSs, node);
+  if (Loader != nullptr) Loader->PRSs.Add(&node);
 }
 
 Tp3dPRS2::Tp3dPRS2(Tk3dSceneContext* Context) : Tp3dNamedLoadObject(Context) {
@@ -137,7 +133,7 @@ void Tp3dPRS2::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
     node.SetLinkID(ID);
   }
   ReadNodeFields(Stream, Position, Rotation, node);
-  if (Loader != nullptr) File(&Loader->PRSs, node);
+  if (Loader != nullptr) Loader->PRSs.Add(&node);
 }
 
 Tp3dHelper::Tp3dHelper(Tk3dSceneContext* Context) : Tp3dOwners(Context) {
@@ -148,7 +144,7 @@ void Tp3dHelper::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader
                       Tk3dSceneContext* Context) {
   Tp3dOwners::Read(Stream, Header, Loader, Parent, Context);
   ReadUInt(Stream);
-  if (Loader != nullptr) File(&Loader->Geoms, *SceneObject);
+  if (Loader != nullptr) Loader->Geoms.Add(SceneObject.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,7 +177,7 @@ void Tp3dMaterial::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoad
   record.Shininess = Shininess * 100;
   auto& material = ObjectOf<Tk3dMaterial>(*this);
   material.SetMaterial(record);
-  if (Loader != nullptr) File(&Loader->Materials, material);
+  if (Loader != nullptr) Loader->Materials.Add(&material);
 }
 
 Tp3dMap::Tp3dMap(Tk3dSceneContext* Context) : Tp3dLoadObject(Context) {
@@ -251,7 +247,7 @@ void Tp3dImage::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader*
   image.PixelSize = pixelSize;
   image.RowSize = rowSize;
   image.Pixels = std::move(pixels);
-  if (Loader != nullptr) File(&Loader->Images, image);
+  if (Loader != nullptr) Loader->Images.Add(&image);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +284,7 @@ void Tp3dLight::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader*
     light.SpotExponent = static_cast<float>(128.0L / std::sqrt(static_cast<long double>(coneAngle) / 4));
     light.SpotDirection = {0, 0, -1};
   }
-  if (Loader != nullptr) File(&Loader->Lights, light);
+  if (Loader != nullptr) Loader->Lights.Add(&light);
 }
 
 Tp3dCamera::Tp3dCamera(Tk3dSceneContext* Context) : Tp3dNamedLoadObject(Context) {
@@ -308,7 +304,7 @@ void Tp3dCamera::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader
   ReadUInt(Stream);
   camera.AutoAspect = true;
   camera.Position = {0, 0, 0};
-  if (Loader != nullptr) File(&Loader->Cameras, camera);
+  if (Loader != nullptr) Loader->Cameras.Add(&camera);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,7 +406,7 @@ void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
       kind = static_cast<T3dPrimitive>(groupKind);
     mesh.FaceList->AddPrimitives(static_cast<int32_t>(first), static_cast<int32_t>(count), kind, material);
   }
-  if (Loader != nullptr) File(&Loader->Geoms, mesh);
+  if (Loader != nullptr) Loader->Geoms.Add(&mesh);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -482,5 +478,5 @@ void Tp3dAnimPrs::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoade
       rotation->Values[3].Value = q.W * sign;
     }
   }
-  if (Loader != nullptr) File(&Loader->AnimPRSs, controller);
+  if (Loader != nullptr) Loader->AnimPRSs.Add(&controller);
 }

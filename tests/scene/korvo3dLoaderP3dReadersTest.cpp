@@ -674,12 +674,7 @@ TEST(ControllerReader, WithoutKeysThePayloadIsTwentyBytes) {
   p3d::Controller none;
   none.HasKeys = 0;
   p3d::P3dWriter w;
-  w.BeginChunk(kP3dCTRL, 0x101);
-  w.Int(1);
-  w.Int(-1);
-  w.Int(4);
-  w.Int(0);
-  w.Int(7);
+  p3d::BeginController(w, none, {});
   p3d::WriteHelper(w, 8, 0, -1, "nested");
   w.EndChunk();
   TStandardLoader loader;
