@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Components/core/Korvo3dLists.h"
@@ -325,8 +326,8 @@ void Tp3dGeom::CreateBuffers(I3dVertexList& Vertices, I3dIndexList& Indices, Tk3
 // vertex; the normal, colour and texture coordinates follow, each present one right behind the
 // last present one (the four values of flag 0x20 are counted in the vertex, not read). A mesh
 // without the position flag has no position values to read; one whose flags give a vertex no
-// values at all can have no vertices. Group kinds other than 4, 5 and 6
-// keep the kind before them; the first group's starts as triangles.
+// values at all can have no vertices. Group kinds other than 4, 5 and 6 keep the kind before
+// them; the first group's starts as triangles.
 void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* Loader, Tp3dLoadObject* Parent,
                     Tk3dSceneContext* Context) {
   Tp3dOwners::Read(Stream, Header, Loader, Parent, Context);

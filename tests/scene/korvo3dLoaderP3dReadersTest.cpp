@@ -1,8 +1,6 @@
 // The standard chunk readers on files written by the p3d writer: where each payload field
 // lands in the scene objects and the loader's lists, the mesh's merged vertices and faces, the
 // controller's keys, and the file faults the readers refuse or pass over.
-#include "Components/scene/korvo3dLoaderP3dReaders.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "Components/core/Korvo3dLists.h"
 #include "Components/scene/Anim.h"
+#include "Components/scene/korvo3dLoaderP3dReaders.h"
 #include "assets/p3d/P3dWriter.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/scene/P3dTestSupport.h"
@@ -365,7 +364,10 @@ TEST(ImageReader, ExtentsTheFileCannotHoldAreRefused) {
     int32_t width, height, pixelSize;
     bool overflow;
   } cases[] = {
-      {1000, 1000, 4, false}, {-2, -3, 4, false}, {2, 3, -4, false}, {0x10000, 0x10000, 4, true},
+      {1000, 1000, 4, false},
+      {-2, -3, 4, false},
+      {2, 3, -4, false},
+      {0x10000, 0x10000, 4, true},
   };
   for (const Case& c : cases) {
     p3d::P3dWriter w;
@@ -427,8 +429,8 @@ TEST_F(MeshReader, EqualVerticesMergeAndEveryVertexReadGetsAnIndex) {
   const int order[6] = {0, 1, 2, 0, 2, 3};
   std::vector<float> vertices;
   for (int k : order) {
-    vertices.insert(vertices.end(), corner[k], corner[k] + 3);  // position
-    vertices.insert(vertices.end(), {0, 0, 1});                  // normal
+    vertices.insert(vertices.end(), corner[k], corner[k] + 3);      // position
+    vertices.insert(vertices.end(), {0, 0, 1});                     // normal
     vertices.insert(vertices.end(), {corner[k][0], corner[k][1]});  // texture coordinates
   }
   const uint32_t indices[6] = {0, 1, 2, 3, 4, 5};
@@ -469,7 +471,7 @@ TEST_F(MeshReader, PositionsMoveByMinusThePivotAndColoursGetAlphaZero) {
   const float pivot[7] = {1, 2, 3, 0, 0, 0, 1};
   const float vertices[] = {
       5, 5, 5, 0.25f, 0.5f, 0.75f,  // position, colour (flags 0x12)
-      1, 2, 3, 1, 1, 1,
+      1, 2, 3, 1,     1,    1,
   };
   const p3d::FaceGroup groups[] = {{5, 0, 0, 2}};
   p3d::P3dWriter w;
@@ -500,7 +502,8 @@ TEST_F(MeshReader, GroupsBecomeFacesAndUnknownKindsKeepThePreviousOne) {
   const struct {
     int32_t first, count;
     T3dPrimitive kind;
-  } expected[] = {{0, 300, ptTriangles}, {300, 30, ptTriangleStrip}, {330, 15, ptTriangleStrip}, {345, 15, ptTriangleFan}};
+  } expected[] = {
+      {0, 300, ptTriangles}, {300, 30, ptTriangleStrip}, {330, 15, ptTriangleStrip}, {345, 15, ptTriangleFan}};
   for (int32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(FaceAt(*mesh_, k).First, expected[k].first) << k;
     EXPECT_EQ(FaceAt(*mesh_, k).Count, expected[k].count) << k;
