@@ -26,6 +26,13 @@ std::pair<unsigned, unsigned> ServerSize(unsigned long xwindow) {
   return {width, height};
 }
 
+// The screen's size as the test server has it (Xlib's record of it, taken at connection).
+std::pair<unsigned, unsigned> ScreenSize() {
+  Display* display = GetXDisplay();
+  const int screen = DefaultScreen(display);
+  return {unsigned(DisplayWidth(display, screen)), unsigned(DisplayHeight(display, screen))};
+}
+
 // The decorations field of the window's _MOTIF_WM_HINTS, or -1 when it has none.
 long Decorations(unsigned long xwindow) {
   Display* display = GetXDisplay();
@@ -82,7 +89,7 @@ TEST_F(WindowTest, ClearingCaptionAndSizingFrameRemovesTheFrame) {
   ASSERT_TRUE(SetWindowPos(top_, HWND_TOP, 0, 0, GetDeviceCaps(desktop, HORZRES),
                            GetDeviceCaps(desktop, VERTRES), SWP_FRAMECHANGED));
   EXPECT_EQ(Decorations(GetXWindow(top_)), 0);
-  EXPECT_EQ(ServerSize(GetXWindow(top_)), std::make_pair(1024u, 768u));
+  EXPECT_EQ(ServerSize(GetXWindow(top_)), ScreenSize());
 }
 
 TEST_F(WindowTest, SetWindowPosMovesAndSizes) {
@@ -121,8 +128,8 @@ TEST(Desktop, SizeIsTheScreenOfTheTestServer) {
   ASSERT_NE(desktop, 0u);
   EXPECT_EQ(GetDesktopWindow(), desktop);
   const HDC dc = GetDC(desktop);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1024);
-  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 768);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), int(ScreenSize().first));
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), int(ScreenSize().second));
   EXPECT_EQ(GetDeviceCaps(dc, 12), 0);
   EXPECT_EQ(GetDeviceCaps(0, HORZRES), 0);
   EXPECT_EQ(ReleaseDC(desktop, dc), 1);
@@ -174,6 +181,49 @@ TEST(Windows, ChildOfAnUnknownParentFails) {
   ASSERT_NE(GetXDisplay(), nullptr);
   EXPECT_EQ(CreateNativeChildWindow(0x7ffffff, 0, 0, 10, 10), 0u);
   EXPECT_EQ(CreateNativeChildWindow(0, 0, 0, 10, 10), 0u);
+}
+
+// The X parent and map state of a window, as the server has them.
+std::pair<unsigned long, int> ServerParentAndMapState(unsigned long xwindow) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(GetXDisplay(), xwindow, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(GetXDisplay(), xwindow, &attributes);
+  return {parent, attributes.map_state};
+}
+
+// A control's window waits hidden on the root window while its form has no X window, then
+// moves in; a pixel format set afterwards keeps it there.
+TEST_F(WindowTest, AChildWindowMovesBetweenParentsHiddenOrShown) {
+  Display* display = GetXDisplay();
+  const unsigned long root = DefaultRootWindow(display);
+  const HWND parked = CreateNativeChildWindow(root, 0, 0, 64, 48, false);
+  ASSERT_NE(parked, 0u);
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)), std::make_pair(root, IsUnmapped));
+  EXPECT_EQ(GetWindowLongA(parked, GWL_STYLE), WS_CHILD);
+
+  ASSERT_TRUE(SetNativeParent(parked, GetXWindow(top_), 10, 20, true));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)).first, GetXWindow(top_));
+  EXPECT_NE(ServerParentAndMapState(GetXWindow(parked)).second, IsUnmapped);
+  EXPECT_EQ(GetWindowLongA(parked, GWL_STYLE), WS_CHILD | WS_VISIBLE);
+
+  const HDC dc = GetDC(parked);
+  ASSERT_TRUE(SetPixelFormat(dc, wintest::FindFormat(dc, true, 24, 8), nullptr));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)).first, GetXWindow(top_)) << "re-created in its new parent";
+
+  ASSERT_TRUE(SetNativeParent(parked, root, 0, 0, false));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)), std::make_pair(root, IsUnmapped));
+  RECT rect{};
+  ASSERT_TRUE(GetClientRect(parked, &rect));
+  EXPECT_EQ(rect.right, 64);
+  EXPECT_EQ(rect.bottom, 48);
+
+  EXPECT_FALSE(SetNativeParent(parked, 0, 0, 0, true));
+  EXPECT_FALSE(SetNativeParent(top_, root, 0, 0, true)) << "top-level windows stay where they are";
+  EXPECT_FALSE(SetNativeParent(0x10ffffff, root, 0, 0, true));
+  DestroyWindow(parked);
 }
 
 }  // namespace
