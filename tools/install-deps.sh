@@ -17,6 +17,8 @@ packages=(
   libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth
   # forms and the application object (FLTK)
   libfltk1.3-dev
+  # the show's content generator: pictures drawn with Cairo, text through FreeType in a Debian font
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

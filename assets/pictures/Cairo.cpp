@@ -1,0 +1,104 @@
+// Cairo helpers: surfaces, colours, glows, the layers' authoring space and the cut-outs.
+#include "assets/pictures/Cairo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Surface NewSurface(int width, int height, bool alpha) {
+  Surface s(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo: cannot make a surface");
+  return s;
+}
+
+Context NewContext(cairo_surface_t* surface) {
+  Context c(cairo_create(surface));
+  if (cairo_status(c.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo: cannot make a context");
+  return c;
+}
+
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t}; }
+
+void SetColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.R, c.G, c.B, alpha); }
+
+void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
+  cairo_pattern_add_color_stop_rgba(p, offset, c.R, c.G, c.B, alpha);
+}
+
+void UseLayerSpace(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_scale(cr, cairo_image_surface_get_width(target) / kLayerWidth,
+              cairo_image_surface_get_height(target) / kLayerHeight);
+}
+
+void Glow(cairo_t* cr, double x, double y, double radius, Rgb c, double alpha) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+  AddStop(p, 0, c, alpha);
+  AddStop(p, 0.35, c, alpha * 0.45);
+  AddStop(p, 1, c, 0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+namespace {
+
+// One pass of a running-sum box blur over a row or column of bytes with a stride.
+void BoxPass(uint8_t* p, int count, int step, int radius, std::vector<int>& line) {
+  line.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) line[static_cast<size_t>(i)] = p[i * step];
+  const int window = 2 * radius + 1;
+  int sum = 0;
+  for (int i = -radius; i <= radius; ++i) sum += line[static_cast<size_t>(std::clamp(i, 0, count - 1))];
+  for (int i = 0; i < count; ++i) {
+    p[i * step] = static_cast<uint8_t>((sum + window / 2) / window);
+    sum += line[static_cast<size_t>(std::min(i + radius + 1, count - 1))];
+    sum -= line[static_cast<size_t>(std::max(i - radius, 0))];
+  }
+}
+
+}  // namespace
+
+void Blur(cairo_surface_t* surface, int radius) {
+  if (radius <= 0) return;
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int channels = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8 ? 1 : 4;
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  std::vector<int> line;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int c = 0; c < channels; ++c) {
+      for (int y = 0; y < h; ++y) BoxPass(data + y * stride + c, w, channels, radius, line);
+      for (int x = 0; x < w; ++x) BoxPass(data + x * channels + c, h, stride, radius, line);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+void CutWindows(cairo_surface_t* surface, const std::vector<StageWindow>& windows, int feather) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+  auto fillWindows = [&](cairo_t* cr, int grow) {
+    for (const StageWindow& win : windows)
+      cairo_rectangle(cr, win.Left * w - grow, win.Top * h - grow, (win.Right - win.Left) * w + 2 * grow,
+                      (win.Bottom - win.Top) * h + 2 * grow);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+  };
+  {
+    Context cr = NewContext(mask.get());
+    fillWindows(cr.get(), feather / 2);
+  }
+  Blur(mask.get(), feather / 3);
+  {
+    // The windows themselves stay fully covered whatever the blur took away at their edges.
+    Context cr = NewContext(mask.get());
+    fillWindows(cr.get(), 0);
+  }
+  Context cr = NewContext(surface);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OUT);
+  cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+  cairo_mask_surface(cr.get(), mask.get(), 0, 0);
+}
