@@ -235,7 +235,7 @@ Mesh SpikedGem() {
 }
 
 Mesh FacetedGem() {
-  constexpr double kRadius = 72;
+  constexpr double kRadius = 76;
   const Icosahedron ico;
   // The corners and edge midpoints of the once-split icosahedron, each at a radius of its own
   // so the facets tilt irregularly; a point's radius comes from its direction alone, so the

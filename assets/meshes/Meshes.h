@@ -25,5 +25,5 @@ Mesh TorusKnot();
 Mesh SpiralShell();
 // A ball of crystal spikes on a geodesic base: 960 flat facets, radius about 170.
 Mesh SpikedGem();
-// A faceted gem of 80 flat triangles, its facets tiled with the detail texture, radius about 75.
+// A faceted gem of 80 flat triangles, its facets tiled with the detail texture, radius about 80.
 Mesh FacetedGem();

@@ -80,10 +80,12 @@ void Blur(cairo_surface_t* surface, int radius) {
 void CutWindows(cairo_surface_t* surface, const std::vector<StageWindow>& windows, int feather) {
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+  // Whole pixels: a pixel the window only touches is cleared too.
   auto fillWindows = [&](cairo_t* cr, int grow) {
-    for (const StageWindow& win : windows)
-      cairo_rectangle(cr, win.Left * w - grow, win.Top * h - grow, (win.Right - win.Left) * w + 2 * grow,
-                      (win.Bottom - win.Top) * h + 2 * grow);
+    for (const StageWindow& win : windows) {
+      const double left = std::floor(win.Left * w) - grow, top = std::floor(win.Top * h) - grow;
+      cairo_rectangle(cr, left, top, std::ceil(win.Right * w) + grow - left, std::ceil(win.Bottom * h) + grow - top);
+    }
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_fill(cr);
   };

@@ -35,15 +35,15 @@ double PlateShade(double u, double v) {
 Rgb Room(double x, double y, double z) {
   Rgb c;
   if (y > 0) {
-    c = Mix(Hex(0x8A8F98), Hex(0xC8CCD2), std::min(1.0, y * 1.4));
+    c = Mix(Hex(0x7E838C), Hex(0xA8ADB6), std::min(1.0, y * 1.4));
   } else {
     c = Mix(Hex(0x6A5E52), Hex(0x2E2822), std::min(1.0, -y * 2.2));
   }
   const double around = std::atan2(x, -z);
   // Windows: bright panes in the band just above the horizon.
-  if (y > 0.02 && y < 0.32) {
+  if (y > 0.04 && y < 0.26) {
     const double pane = std::fmod(around / (2 * M_PI) * 10 + 10.25, 1.0);
-    if (pane > 0.12 && pane < 0.88) c = Mix(c, Hex(0xF4F8FF), 0.85 * Smoothstep(0.02, 0.06, y) * (1 - Smoothstep(0.26, 0.32, y)));
+    if (pane > 0.2 && pane < 0.8) c = Mix(c, Hex(0xF4F8FF), 0.85 * Smoothstep(0.04, 0.08, y) * (1 - Smoothstep(0.2, 0.26, y)));
   }
   // Two broad lights overhead, one behind the viewer's left shoulder.
   auto light = [&](double lx, double ly, double lz, double size, double strength) {

@@ -62,8 +62,8 @@ Surface LoadingPicture() {
 }
 
 Surface Logo() {
-  // A quarter of full brightness at most: the show adds it up to 21 times at a fifth.
-  constexpr double kBrightness = 0.24;
+  // Under a quarter of full brightness: the show adds it up to 21 times at a fifth.
+  constexpr double kBrightness = 0.23;
   Surface s = NewSurface(512, 128, false);
   Surface glow = NewSurface(512, 128, true);
   auto draw = [&](cairo_t* cr, double brightness) {
