@@ -44,17 +44,48 @@ void Glow(cairo_t* cr, double x, double y, double radius, Rgb c, double alpha) {
 
 namespace {
 
-// One pass of a running-sum box blur over a row or column of bytes with a stride.
-void BoxPass(uint8_t* p, int count, int step, int radius, std::vector<int>& line) {
-  line.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) line[static_cast<size_t>(i)] = p[i * step];
+// One running-sum box pass along each row, all channels at once: out[x] is the mean of
+// in[x - radius .. x + radius], the ends held.
+void RowPass(uint8_t* row, int width, int channels, int radius, std::vector<int>& padded) {
+  const int span = width + 2 * radius + 1;
+  padded.resize(static_cast<size_t>(span) * channels);
+  for (int i = 0; i < span; ++i) {
+    const uint8_t* from = row + std::clamp(i - radius, 0, width - 1) * channels;
+    for (int c = 0; c < channels; ++c) padded[static_cast<size_t>(i * channels + c)] = from[c];
+  }
   const int window = 2 * radius + 1;
-  int sum = 0;
-  for (int i = -radius; i <= radius; ++i) sum += line[static_cast<size_t>(std::clamp(i, 0, count - 1))];
-  for (int i = 0; i < count; ++i) {
-    p[i * step] = static_cast<uint8_t>((sum + window / 2) / window);
-    sum += line[static_cast<size_t>(std::min(i + radius + 1, count - 1))];
-    sum -= line[static_cast<size_t>(std::max(i - radius, 0))];
+  for (int c = 0; c < channels; ++c) {
+    const int* in = padded.data() + c;
+    int sum = 0;
+    for (int i = 0; i < window; ++i) sum += in[i * channels];
+    for (int x = 0; x < width; ++x) {
+      row[x * channels + c] = static_cast<uint8_t>((sum + window / 2) / window);
+      sum += in[(x + window) * channels] - in[x * channels];
+    }
+  }
+}
+
+// The same down the columns, a whole row of sums moving down the picture at a time.
+void ColumnPass(uint8_t* data, int width, int height, int stride, int channels, int radius, std::vector<uint8_t>& copy,
+                std::vector<int>& sums) {
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  copy.resize(rowBytes * height);
+  for (int y = 0; y < height; ++y) std::copy(data + y * stride, data + y * stride + rowBytes, &copy[rowBytes * y]);
+  auto row = [&](int y) { return &copy[rowBytes * static_cast<size_t>(std::clamp(y, 0, height - 1))]; };
+  const int window = 2 * radius + 1;
+  sums.assign(rowBytes, 0);
+  for (int i = -radius; i <= radius; ++i) {
+    const uint8_t* r = row(i);
+    for (size_t k = 0; k < rowBytes; ++k) sums[k] += r[k];
+  }
+  for (int y = 0; y < height; ++y) {
+    uint8_t* out = data + y * stride;
+    const uint8_t* add = row(y + radius + 1);
+    const uint8_t* drop = row(y - radius);
+    for (size_t k = 0; k < rowBytes; ++k) {
+      out[k] = static_cast<uint8_t>((sums[k] + window / 2) / window);
+      sums[k] += add[k] - drop[k];
+    }
   }
 }
 
@@ -67,12 +98,11 @@ void Blur(cairo_surface_t* surface, int radius) {
   const int stride = cairo_image_surface_get_stride(surface);
   const int channels = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8 ? 1 : 4;
   uint8_t* data = cairo_image_surface_get_data(surface);
-  std::vector<int> line;
+  std::vector<int> line, sums;
+  std::vector<uint8_t> copy;
   for (int pass = 0; pass < 3; ++pass) {
-    for (int c = 0; c < channels; ++c) {
-      for (int y = 0; y < h; ++y) BoxPass(data + y * stride + c, w, channels, radius, line);
-      for (int x = 0; x < w; ++x) BoxPass(data + x * channels + c, h, stride, radius, line);
-    }
+    for (int y = 0; y < h; ++y) RowPass(data + y * stride, w, channels, radius, line);
+    ColumnPass(data, w, h, stride, channels, radius, copy, sums);
   }
   cairo_surface_mark_dirty(surface);
 }

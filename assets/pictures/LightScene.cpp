@@ -148,7 +148,8 @@ Surface LightTop() {
   for (int i = 0; i < 520; ++i) {
     const double x = grass.Range(-10, kLayerWidth + 10);
     const double height = 14 + 58 * std::pow(grass.Next(), 1.8);
-    Blade(cr, x, height, grass.Range(-26, 26), 1.2 + 2.4 * grass.Next());
+    const double lean = grass.Range(-26, 26);
+    Blade(cr, x, height, lean, 1.2 + 2.4 * grass.Next());
   }
   cairo_pattern_t* ground = cairo_pattern_create_linear(0, kLayerHeight - 80, 0, kLayerHeight);
   AddStop(ground, 0, Hex(0x0E0A1C));

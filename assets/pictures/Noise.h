@@ -11,7 +11,8 @@ uint32_t Hash32(uint32_t v);
 // A hash of a lattice point and a seed.
 uint32_t Hash2(int32_t x, int32_t y, uint32_t seed);
 
-// A small generator: numbers in [0, 1) from a hashed counter.
+// A small generator: numbers in [0, 1) from a hashed counter. Draw each number in a statement
+// of its own: the order in which a call's arguments are worked out differs between compilers.
 class Random {
  public:
   explicit Random(uint32_t seed) : seed_(seed) {}

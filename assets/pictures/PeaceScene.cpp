@@ -151,9 +151,12 @@ Surface PeaceTop() {
   // Reeds along the near shore.
   SetColor(cr, leaf);
   Random reeds(97);
-  for (int i = 0; i < 120; ++i)
-    Reed(cr, reeds.Range(-10, kLayerWidth + 10), 18 + 52 * std::pow(reeds.Next(), 1.5), reeds.Range(-16, 16),
-         reeds.Next() < 0.2);
+  for (int i = 0; i < 120; ++i) {
+    const double x = reeds.Range(-10, kLayerWidth + 10);
+    const double height = 18 + 52 * std::pow(reeds.Next(), 1.5);
+    const double lean = reeds.Range(-16, 16);
+    Reed(cr, x, height, lean, reeds.Next() < 0.2);
+  }
   cairo_rectangle(cr, 0, kLayerHeight - 12, kLayerWidth, 12);
   cairo_fill(cr);
   c.reset();

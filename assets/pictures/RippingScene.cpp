@@ -79,7 +79,8 @@ void Sparks(cairo_t* cr) {
   for (int i = 0; i < 90; ++i) {
     const double y = rng.Range(20, kLayerHeight - 20);
     const double side = rng.Next() < 0.5 ? -1 : 1;
-    const double x = TearX(y) + side * (TearHalfWidth(y) + rng.Range(0, 60) * rng.Next());
+    const double reach = rng.Range(0, 60);
+    const double x = TearX(y) + side * (TearHalfWidth(y) + reach * rng.Next());
     const double angle = (side < 0 ? M_PI : 0) + rng.Range(-0.9, 0.6);
     const double len = rng.Range(4, 18);
     cairo_set_line_width(cr, rng.Range(0.8, 2.0));
@@ -184,7 +185,8 @@ Surface RippingBack() {
     const double y = rng.Range(30, kLayerHeight - 30);
     const double side = i % 2 == 0 ? -1 : 1;
     const double x = TearX(y) + side * TearHalfWidth(y);
-    Crack(cr, rng, x, y, side < 0 ? M_PI : 0, rng.Range(60, 240), rng.Range(0.8, 1.8));
+    const double length = rng.Range(60, 240);
+    Crack(cr, rng, x, y, side < 0 ? M_PI : 0, length, rng.Range(0.8, 1.8));
   }
   Sparks(cr);
   c.reset();
