@@ -10,50 +10,31 @@
 
 namespace {
 
-template <Surface (*Draw)(), int Bits>
-std::string Tga() {
-  Surface s = Draw();
-  return EncodeTga(s.get(), Bits);
-}
-
-std::string Environment() {
-  Surface s = EnvironmentMap();
-  return EncodeJpeg(s.get(), 90);
-}
-
-template <Mesh (*Shape)()>
-std::string Scene(const char* name) {
-  return SceneFile(Shape(), name);
-}
-
-std::string Knot() { return Scene<TorusKnot>("knot"); }
-std::string Shell() { return Scene<SpiralShell>("shell"); }
-std::string Spikes() { return Scene<SpikedGem>("spikes"); }
-std::string Gem() { return Scene<FacetedGem>("gem"); }
+std::string Tga(Surface picture, int bits) { return EncodeTga(picture.get(), bits); }
 
 }  // namespace
 
 const std::vector<ContentFile>& ContentFiles() {
   static const std::vector<ContentFile> files = {
-      {"credits_greets_backgr_layer.tga", Tga<CreditsBack, 24>},
-      {"credits_greets_top_layer.tga", Tga<CreditsTop, 32>},
-      {"enviroment02.jpg", Environment},
-      {"fenwray3.p3d", Knot},
-      {"fenwray4.p3d", Shell},
-      {"fenwray7.p3d", Spikes},
-      {"fenwray_ful1.p3d", Gem},
-      {"light_backr_layer.tga", Tga<LightBack, 24>},
-      {"light_top_layer.tga", Tga<LightTop, 32>},
-      {"loader.tga", Tga<LoadingPicture, 24>},
-      {"mf.tga", Tga<DetailTexture, 24>},
-      {"peace_backr_layer.tga", Tga<PeaceBack, 24>},
-      {"peace_top_layer.tga", Tga<PeaceTop, 32>},
-      {"realtext1.tga", Tga<GreetingsText, 32>},
-      {"realtext.tga", Tga<ScrollText, 32>},
-      {"ripping_backr_layer.tga", Tga<RippingBack, 24>},
-      {"ripping_top_layer.tga", Tga<RippingTop, 32>},
-      {"text3.tga", Tga<TitleCard, 24>},
-      {"marnocklogo.tga", Tga<Logo, 24>},
+      {"credits_greets_backgr_layer.tga", [] { return Tga(CreditsBack(), 24); }},
+      {"credits_greets_top_layer.tga", [] { return Tga(CreditsTop(), 32); }},
+      {"enviroment02.jpg", [] { return EncodeJpeg(EnvironmentMap().get(), 90); }},
+      {"fenwray3.p3d", [] { return SceneFile(TorusKnot(), "knot"); }},
+      {"fenwray4.p3d", [] { return SceneFile(SpiralShell(), "shell"); }},
+      {"fenwray7.p3d", [] { return SceneFile(SpikedGem(), "spikes"); }},
+      {"fenwray_ful1.p3d", [] { return SceneFile(FacetedGem(), "gem"); }},
+      {"light_backr_layer.tga", [] { return Tga(LightBack(), 24); }},
+      {"light_top_layer.tga", [] { return Tga(LightTop(), 32); }},
+      {"loader.tga", [] { return Tga(LoadingPicture(), 24); }},
+      {"mf.tga", [] { return Tga(DetailTexture(), 24); }},
+      {"peace_backr_layer.tga", [] { return Tga(PeaceBack(), 24); }},
+      {"peace_top_layer.tga", [] { return Tga(PeaceTop(), 32); }},
+      {"realtext1.tga", [] { return Tga(GreetingsText(), 32); }},
+      {"realtext.tga", [] { return Tga(ScrollText(), 32); }},
+      {"ripping_backr_layer.tga", [] { return Tga(RippingBack(), 24); }},
+      {"ripping_top_layer.tga", [] { return Tga(RippingTop(), 32); }},
+      {"text3.tga", [] { return Tga(TitleCard(), 24); }},
+      {"marnocklogo.tga", [] { return Tga(Logo(), 24); }},
   };
   return files;
 }

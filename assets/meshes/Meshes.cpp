@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 namespace {
 
@@ -93,14 +94,12 @@ void Centre(Mesh& mesh) {
     for (int i = 0; i < 3; ++i) v.Position[i] -= (low[i] + high[i]) / 2;
 }
 
-// A stable hash in [0, 1) for the gems' irregularities.
-double Jitter(uint32_t v) {
-  v ^= v >> 16;
-  v *= 0x7FEB352Du;
-  v ^= v >> 15;
-  v *= 0x846CA68Bu;
-  v ^= v >> 16;
-  return v / 4294967296.0;
+// A number in [0, 1) for the gems' irregularities, the same for the same key everywhere (the
+// standard fixes this generator's sequence exactly).
+double Jitter(uint32_t key) {
+  std::minstd_rand generator(key % 2147483646u + 1);
+  generator.discard(4);
+  return (generator() - 1) / 2147483646.0;
 }
 
 // The twenty faces of an icosahedron as corner indices, and its twelve unit corners.

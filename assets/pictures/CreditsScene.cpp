@@ -94,29 +94,18 @@ void TitlePanel(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-}  // namespace
+// Stars over the nebula and the galaxy.
+void DrawCreditsBack(cairo_t* cr) { Stars(cr, 231, 520, 0, 0, kLayerWidth, kLayerHeight, 1.5, false); }
 
-Surface CreditsBack() {
-  Surface s = NewSurface(1024, 512, false);
-  ShadePixels(s.get(), true, Space);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
-  Stars(cr, 231, 520, 0, 0, kLayerWidth, kLayerHeight, 1.5, false);
-  c.reset();
-  AddGrain(s.get(), 2.0, 233);
-  return s;
-}
-
-Surface CreditsTop() {
-  Surface s = NewSurface(1024, 512, true);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// The title panel on the left, brass rules above and below the greetings.
+void DrawCreditsTop(cairo_t* cr) {
   TitlePanel(cr);
   Rule(cr, 30, 420, 1000);
   Rule(cr, kLayerHeight - 30, 420, 1000);
-  c.reset();
-  CutWindows(s.get(), stage::kCredits, 12);
-  return s;
 }
+
+}  // namespace
+
+Surface CreditsBack() { return BackLayer(Space, DrawCreditsBack, 2.0, 233); }
+
+Surface CreditsTop() { return TopLayer(DrawCreditsTop, stage::kCredits); }

@@ -87,19 +87,13 @@ void Blade(cairo_t* cr, double x, double height, double lean, double width) {
   const double tipX = x + lean, tipY = kLayerHeight - height;
   cairo_move_to(cr, x - width, kLayerHeight);
   cairo_curve_to(cr, x - width * 0.5, kLayerHeight - height * 0.5, tipX - lean * 0.3, tipY + height * 0.2, tipX, tipY);
-  cairo_curve_to(cr, tipX - lean * 0.25, tipY + height * 0.25, x + width * 0.6, kLayerHeight - height * 0.45,
-                 x + width, kLayerHeight);
+  cairo_curve_to(cr, tipX - lean * 0.25, tipY + height * 0.25, x + width * 0.6, kLayerHeight - height * 0.45, x + width,
+                 kLayerHeight);
   cairo_close_path(cr);
 }
 
-}  // namespace
-
-Surface LightBack() {
-  Surface s = NewSurface(1024, 512, false);
-  ShadePixels(s.get(), true, DawnSky);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// Stars fading into the dawn, the sun rising behind ranges of hills with mist between them.
+void DrawLightBack(cairo_t* cr) {
   Stars(cr, 7, 240, 0, 0, kLayerWidth, 330, 1.3, true);
   SunRays(cr);
   Sun(cr);
@@ -109,17 +103,10 @@ Surface LightBack() {
   Haze(cr, 682, 22, Hex(0xC98A8A), 0.35);
   Ridge(cr, 41, 706, 36, 150, kLayerHeight, kLayerWidth, Hex(0x251C3C));
   Ridge(cr, 43, 748, 20, 110, kLayerHeight, kLayerWidth, Hex(0x120D22));
-  c.reset();
-  AddGrain(s.get(), 2.5, 5);
-  return s;
 }
 
-Surface LightTop() {
-  Surface s = NewSurface(1024, 512, true);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
-
+// Night lingering above, grass against the light below.
+void DrawLightTop(cairo_t* cr) {
   // The last of the night above, with a thin gilded line and a few sparks along it.
   cairo_pattern_t* night = cairo_pattern_create_linear(0, 0, 0, 96);
   AddStop(night, 0, Hex(0x02030C), 0.97);
@@ -177,7 +164,10 @@ Surface LightTop() {
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
   }
-  c.reset();
-  CutWindows(s.get(), stage::kLight, 12);
-  return s;
 }
+
+}  // namespace
+
+Surface LightBack() { return BackLayer(DawnSky, DrawLightBack, 2.5, 5); }
+
+Surface LightTop() { return TopLayer(DrawLightTop, stage::kLight); }

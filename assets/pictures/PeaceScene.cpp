@@ -106,27 +106,17 @@ void Reed(cairo_t* cr, double x, double height, double lean, bool head) {
   cairo_fill(cr);
 }
 
-}  // namespace
+Rgb Lake(double x, double y) { return y < kHorizon ? NightSky(x, y) : Water(x, y); }
 
-Surface PeaceBack() {
-  Surface s = NewSurface(1024, 512, false);
-  ShadePixels(s.get(), true, [](double x, double y) { return y < kHorizon ? NightSky(x, y) : Water(x, y); });
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// The stars, the moon and the far shore over the lake.
+void DrawPeaceBack(cairo_t* cr) {
   Stars(cr, 67, 160, 0, 0, kLayerWidth, kHorizon - 80, 1.2, true);
   Moon(cr);
   FarShore(cr);
-  c.reset();
-  AddGrain(s.get(), 2.0, 9);
-  return s;
 }
 
-Surface PeaceTop() {
-  Surface s = NewSurface(1024, 512, true);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// Willow strands hanging from a dark canopy, reeds along the near shore.
+void DrawPeaceTop(cairo_t* cr) {
   const Rgb leaf = Hex(0x030A0E);
 
   // The canopy along the top edge.
@@ -159,7 +149,10 @@ Surface PeaceTop() {
   }
   cairo_rectangle(cr, 0, kLayerHeight - 12, kLayerWidth, 12);
   cairo_fill(cr);
-  c.reset();
-  CutWindows(s.get(), stage::kPeace, 12);
-  return s;
 }
+
+}  // namespace
+
+Surface PeaceBack() { return BackLayer(Lake, DrawPeaceBack, 2.0, 9); }
+
+Surface PeaceTop() { return TopLayer(DrawPeaceTop, stage::kPeace); }

@@ -172,14 +172,8 @@ void SlashedCorner(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-}  // namespace
-
-Surface RippingBack() {
-  Surface s = NewSurface(1024, 512, false);
-  ShadePixels(s.get(), true, Wall);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// Cracks running out of the tear, and its sparks.
+void DrawRippingBack(cairo_t* cr) {
   Random rng(131);
   for (int i = 0; i < 26; ++i) {
     const double y = rng.Range(30, kLayerHeight - 30);
@@ -189,21 +183,17 @@ Surface RippingBack() {
     Crack(cr, rng, x, y, side < 0 ? M_PI : 0, length, rng.Range(0.8, 1.8));
   }
   Sparks(cr);
-  c.reset();
-  AddGrain(s.get(), 3.0, 137);
-  return s;
 }
 
-Surface RippingTop() {
-  Surface s = NewSurface(1024, 512, true);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  UseLayerSpace(cr);
+// Torn paper along the top and bottom, its slashed corner over the upper right.
+void DrawRippingTop(cairo_t* cr) {
   SlashedCorner(cr);
   TornEdge(cr, 151, 50, 14, false, 0, kLayerWidth);
   TornEdge(cr, 157, kLayerHeight - 44, 12, true, 0, kLayerWidth);
-  c.reset();
-  AddGrain(s.get(), 3.0, 159);
-  CutWindows(s.get(), stage::kRipping, 12);
-  return s;
 }
+
+}  // namespace
+
+Surface RippingBack() { return BackLayer(Wall, DrawRippingBack, 3.0, 137); }
+
+Surface RippingTop() { return TopLayer(DrawRippingTop, stage::kRipping, 3.0, 159); }

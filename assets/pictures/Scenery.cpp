@@ -43,6 +43,32 @@ void ShadePixels(cairo_surface_t* surface, bool layerSpace, const std::function<
   cairo_surface_mark_dirty(surface);
 }
 
+Surface BackLayer(const std::function<Rgb(double x, double y)>& shade, const std::function<void(cairo_t*)>& draw,
+                  double grain, uint32_t seed) {
+  Surface s = NewSurface(1024, 512, false);
+  ShadePixels(s.get(), true, shade);
+  {
+    Context c = NewContext(s.get());
+    UseLayerSpace(c.get());
+    draw(c.get());
+  }
+  AddGrain(s.get(), grain, seed);
+  return s;
+}
+
+Surface TopLayer(const std::function<void(cairo_t*)>& draw, const std::vector<StageWindow>& windows, double grain,
+                 uint32_t seed) {
+  Surface s = NewSurface(1024, 512, true);
+  {
+    Context c = NewContext(s.get());
+    UseLayerSpace(c.get());
+    draw(c.get());
+  }
+  if (grain > 0) AddGrain(s.get(), grain, seed);
+  CutWindows(s.get(), windows, 12);
+  return s;
+}
+
 void Glint(cairo_t* cr, double x, double y, double reach, Rgb colour, double alpha) {
   for (int i = 0; i < 2; ++i) {
     cairo_save(cr);
@@ -94,7 +120,8 @@ double HaloText(cairo_t* cr, const std::vector<TextLine>& lines, double centreX,
                 double haloRadius, double haloAlpha) {
   cairo_surface_t* target = cairo_get_target(cr);
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  auto addPaths = [&](cairo_t* c) {
+  // Adds each line's outline to c's path and calls done after each; returns the last baseline.
+  auto addPaths = [&](cairo_t* c, const std::function<void(const TextLine&)>& done) {
     double y = top;
     for (const TextLine& line : lines) {
       y += line.Advance;
@@ -102,6 +129,7 @@ double HaloText(cairo_t* cr, const std::vector<TextLine>& lines, double centreX,
       UseFont(c, line.Face, line.Size);
       if (centred) CentredTextPath(c, line.Text, centreX, y);
       else TextPath(c, line.Text, centreX, y);
+      done(line);
     }
     return y;
   };
@@ -112,7 +140,7 @@ double HaloText(cairo_t* cr, const std::vector<TextLine>& lines, double centreX,
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_set_matrix(hc.get(), &m);
-    addPaths(hc.get());
+    addPaths(hc.get(), [](const TextLine&) {});
     cairo_set_source_rgba(hc.get(), 0.01, 0.01, 0.03, 1);
     cairo_set_line_width(hc.get(), haloRadius * 0.6);
     cairo_set_line_join(hc.get(), CAIRO_LINE_JOIN_ROUND);
@@ -126,17 +154,10 @@ double HaloText(cairo_t* cr, const std::vector<TextLine>& lines, double centreX,
   cairo_paint_with_alpha(cr, haloAlpha);
   cairo_restore(cr);
 
-  double y = top;
-  for (const TextLine& line : lines) {
-    y += line.Advance;
-    if (line.Text.empty()) continue;
-    UseFont(cr, line.Face, line.Size);
-    if (centred) CentredTextPath(cr, line.Text, centreX, y);
-    else TextPath(cr, line.Text, centreX, y);
+  return addPaths(cr, [&](const TextLine& line) {
     SetColor(cr, line.Colour);
     cairo_fill(cr);
-  }
-  return y;
+  });
 }
 
 void BrassSource(cairo_t* cr, double top, double bottom, double brightness) {

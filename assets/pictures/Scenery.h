@@ -26,6 +26,15 @@ void ShadePixels(cairo_surface_t* surface, bool layerSpace, const std::function<
 // A four-pointed glint of light: thin rays of the given reach crossing at (x, y).
 void Glint(cairo_t* cr, double x, double y, double reach, Rgb colour, double alpha);
 
+// A back layer: every pixel shaded (in the layer's space), drawn over in that space, then
+// given grain of up to +-grain levels.
+Surface BackLayer(const std::function<Rgb(double x, double y)>& shade, const std::function<void(cairo_t*)>& draw,
+                  double grain, uint32_t seed);
+// A top layer: drawn in the layer's space on transparency, given grain when asked, then cut
+// open where the action passes.
+Surface TopLayer(const std::function<void(cairo_t*)>& draw, const std::vector<StageWindow>& windows,
+                 double grain = 0, uint32_t seed = 0);
+
 // Small stars scattered over a rectangle, fainter towards its bottom when fade is set.
 void Stars(cairo_t* cr, uint32_t seed, int count, double left, double top, double right, double bottom,
            double maxRadius, bool fade);

@@ -17,6 +17,32 @@ Rgb Engraved(double x, double y) {
   return Mix(c, Hex(0x4A3418), rings * 0.12 * light);
 }
 
+// The finch over the title and a line under it, at the sizes of one picture.
+struct Lockup {
+  double FinchY, FinchSize, GlowRadius;
+  double TitleY, TitleSize, TitleSpacing;
+  double LineY, LineSize, LineSpacing;
+  bool Shadow;
+};
+
+void DrawLockup(cairo_t* cr, double x, const Lockup& l) {
+  Glow(cr, x, l.FinchY, l.GlowRadius, Hex(0xD89A48), 0.22);
+  Finch(cr, x, l.FinchY, l.FinchSize);
+  UseFont(cr, Typeface::SerifBold, l.TitleSize);
+  if (l.Shadow) {
+    SpacedTextPath(cr, "BRASSFINCH", x + l.TitleSize / 39, l.TitleY + l.TitleSize / 19, l.TitleSpacing);
+    SetColor(cr, Hex(0x000000), 0.6);
+    cairo_fill(cr);
+  }
+  SpacedTextPath(cr, "BRASSFINCH", x, l.TitleY, l.TitleSpacing);
+  BrassSource(cr, l.TitleY - l.TitleSize * 0.77, l.TitleY + l.TitleSize * 0.05);
+  cairo_fill(cr);
+  UseFont(cr, Typeface::Sans, l.LineSize);
+  SetColor(cr, Hex(0xCDB890));
+  SpacedTextPath(cr, "a real-time show", x, l.LineY, l.LineSpacing);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 Surface LoadingPicture() {
@@ -25,19 +51,7 @@ Surface LoadingPicture() {
   Context c = NewContext(s.get());
   cairo_t* cr = c.get();
   UseLayerSpace(cr);
-  Glow(cr, 512, 250, 260, Hex(0xD89A48), 0.22);
-  Finch(cr, 512, 250, 300);
-  UseFont(cr, Typeface::SerifBold, 78);
-  SpacedTextPath(cr, "BRASSFINCH", 514, 474, 9);
-  SetColor(cr, Hex(0x000000), 0.6);
-  cairo_fill(cr);
-  SpacedTextPath(cr, "BRASSFINCH", 512, 470, 9);
-  BrassSource(cr, 410, 474);
-  cairo_fill(cr);
-  UseFont(cr, Typeface::Sans, 24);
-  SetColor(cr, Hex(0xCDB890));
-  SpacedTextPath(cr, "a real-time show", 512, 520, 3);
-  cairo_fill(cr);
+  DrawLockup(cr, 512, {250, 300, 260, 470, 78, 9, 520, 24, 3, true});
 
   // The loading bar: a brass groove with a glowing first stretch.
   UseFont(cr, Typeface::Sans, 15);
@@ -87,17 +101,7 @@ Surface Logo() {
 
 Surface TitleCard() {
   Surface s = NewSurface(256, 256, false);
-  Context c = NewContext(s.get());
-  cairo_t* cr = c.get();
-  Glow(cr, 128, 100, 110, Hex(0xC89048), 0.25);
-  Finch(cr, 128, 100, 150);
-  UseFont(cr, Typeface::SerifBold, 25);
-  SpacedTextPath(cr, "BRASSFINCH", 128, 196, 2);
-  BrassSource(cr, 176, 198);
-  cairo_fill(cr);
-  UseFont(cr, Typeface::Sans, 12);
-  SetColor(cr, Hex(0xC8B898));
-  SpacedTextPath(cr, "a real-time show", 128, 222, 1.5);
-  cairo_fill(cr);
+  Context cr = NewContext(s.get());
+  DrawLockup(cr.get(), 128, {100, 150, 110, 196, 25, 2, 222, 12, 1.5, false});
   return s;
 }
