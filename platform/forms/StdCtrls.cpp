@@ -72,6 +72,12 @@ TComboBox::~TComboBox() {
 
 TStrings& TComboBox::Items() { return *items_; }
 
+void TComboBox::PlaceWidget() {
+  TWinControl::PlaceWidget();
+  // The control's placement sizes the widget alone; the compound widget lays out its parts.
+  choice_->resize(choice_->x(), choice_->y(), choice_->w(), choice_->h());
+}
+
 void TComboBox::ItemsChanged() {
   items_->labels.clear();
   items_->menu.clear();

@@ -71,6 +71,27 @@ TEST_F(StdCtrlsTest, TheProgramSetsTheSelectionAndTextWithoutOnChange) {
   EXPECT_TRUE(form.changes.empty());
 }
 
+// The edit field and the list's button lie inside the control, wherever it is placed.
+TEST_F(StdCtrlsTest, TheFieldAndTheButtonMoveWithTheList) {
+  TListForm form(nullptr);
+  TFrame* frame = new TFrame(&form);
+  frame->SetParent(&form);
+  frame->SetBounds(10, 20, 180, 40);
+  form.list->SetParent(frame);
+  form.list->SetBounds(24, 8, 145, 21);
+  auto* choice = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->x(), 34);
+  EXPECT_EQ(choice->y(), 28);
+  for (Fl_Widget* part : {static_cast<Fl_Widget*>(choice->input()), static_cast<Fl_Widget*>(choice->menubutton())}) {
+    EXPECT_GE(part->x(), 34);
+    EXPECT_LE(part->x() + part->w(), 34 + 145);
+    EXPECT_GE(part->y(), 28);
+    EXPECT_LE(part->y() + part->h(), 28 + 21);
+  }
+  EXPECT_LT(choice->input()->x() + choice->input()->w(), choice->menubutton()->x() + 1) << "field left of the button";
+}
+
 TEST_F(StdCtrlsTest, ChoosingFromTheListSelectsTheItemAndRunsOnChange) {
   TListForm form(nullptr);
   auto* choice = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());
