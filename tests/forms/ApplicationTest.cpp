@@ -20,7 +20,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/forms/Application.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Help for the forms tests, over Xlib and the toolkit.
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
