@@ -160,25 +160,6 @@ class TMainForm : public TForm {
 
 TMainForm* Main = nullptr;
 
-// The error box's title and text, once it shows; the test then closes it by the given means.
-struct TBoxSeen {
-  std::string title, text;
-  bool seen = false;
-};
-void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox) {
-  WhenTrue([] { return Fl::modal() && Fl::modal()->shown() && Viewable(fl_xid(Fl::modal())); },
-           [&box, byCloseBox] {
-             Fl_Window* window = Fl::modal();
-             box.seen = true;
-             box.title = window->label() ? window->label() : "";
-             box.text = window->child(0)->label() ? window->child(0)->label() : "";
-             if (byCloseBox)
-               SendClose(fl_xid(window));
-             else
-               SendKey(fl_xid(window), "Escape");
-           });
-}
-
 TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCreated) {
   const struct {
     const char* what;

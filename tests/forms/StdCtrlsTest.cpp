@@ -92,6 +92,22 @@ TEST_F(StdCtrlsTest, TheFieldAndTheButtonMoveWithTheList) {
   EXPECT_LT(choice->input()->x() + choice->input()->w(), choice->menubutton()->x() + 1) << "field left of the button";
 }
 
+// Each list is one stop in tab order: Tab moves from one list's field to the next list's.
+TEST_F(StdCtrlsTest, TabMovesFromListToList) {
+  TListForm form(nullptr);
+  auto* second = new TComboBox(&form);
+  second->SetParent(&form);
+  second->SetBounds(24, 32, 145, 21);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  auto* first = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());
+  auto* next = dynamic_cast<Fl_Input_Choice*>(second->Widget());
+  ASSERT_TRUE(first && next);
+  ASSERT_TRUE(DispatchUntil([&] { return Fl::focus() == first->input(); }));
+  SendKey(form.XWindow(), "Tab");
+  EXPECT_TRUE(DispatchUntil([&] { return Fl::focus() == next->input(); }));
+}
+
 TEST_F(StdCtrlsTest, ChoosingFromTheListSelectsTheItemAndRunsOnChange) {
   TListForm form(nullptr);
   auto* choice = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -75,6 +76,29 @@ void Settle() {
     XSync(fl_display, False);
     Fl::check();
   }
+}
+
+void Sync() { XSync(fl_display, False); }
+
+void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox, std::function<void()> seen) {
+  const auto boxWindow = [] {
+    Fl_Window* window = Fl::modal();
+    const bool isBox = window && window->shown() && window->label() &&
+                       std::string(window->label()) == program_invocation_short_name;
+    return isBox ? window : nullptr;
+  };
+  WhenTrue([boxWindow] { return boxWindow() && Viewable(fl_xid(boxWindow())); },
+           [&box, byCloseBox, seen = std::move(seen), boxWindow] {
+             Fl_Window* window = boxWindow();
+             box.seen = true;
+             box.title = window->label();
+             box.text = window->child(0)->label() ? window->child(0)->label() : "";
+             if (seen) seen();
+             if (byCloseBox)
+               SendClose(fl_xid(window));
+             else
+               SendKey(fl_xid(window), "Escape");
+           });
 }
 
 bool Viewable(unsigned long xwindow) {

@@ -17,6 +17,18 @@ void SendClose(unsigned long xwindow);
 void WhenTrue(std::function<bool()> condition, std::function<void()> action);
 // Lets the server answer everything sent so far and dispatches what it sent back.
 void Settle();
+// Waits until the server has handled everything sent so far; dispatches nothing, so what it
+// sent back waits for the next dispatch.
+void Sync();
+
+// The error box's title and text, once it showed.
+struct TBoxSeen {
+  std::string title, text;
+  bool seen = false;
+};
+// Once the error box (titled with the program's name) shows: notes its title and text into box,
+// runs seen, then closes the box by its close box or by Esc.
+void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox, std::function<void()> seen = {});
 // Whether the X window is mapped and viewable.
 bool Viewable(unsigned long xwindow);
 // The X parent of the window.
