@@ -17,6 +17,8 @@ packages=(
   libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth
   # forms and the application object (FLTK)
   libfltk1.3-dev
+  # the soundtrack: LAME encodes it at build time, libmpg123 decodes it in its tests
+  libmp3lame-dev libmpg123-dev
 )
 
 missing=()
