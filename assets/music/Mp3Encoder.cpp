@@ -38,6 +38,9 @@ std::string EncodeMp3(const StereoBuffer& pcm, const Mp3Settings& settings) {
   Check(lame_set_bWriteVbrTag(gf, 1), "asking for the Info tag");
   lame_set_write_id3tag_automatic(gf, 0);
   Check(lame_init_params(gf), "checking the settings");
+  // LAME quietly rounds a bitrate that MPEG-1 does not have to one it has.
+  if (lame_get_brate(gf) != settings.bitrate)
+    throw std::runtime_error("mp3 encoder: no MPEG-1 bitrate of " + std::to_string(settings.bitrate) + " kbit/s");
 
   std::string out;
   std::vector<unsigned char> buffer(kChunk * 5 / 4 + 7200);

@@ -10,12 +10,12 @@
 namespace music {
 
 struct Mp3Settings {
-  int bitrate = 192;  // kbit/s
+  int bitrate = 192;  // kbit/s, one of MPEG-1's (32, 40, 48, 56, 64, 80, 96, ..., 320)
   int quality = 5;    // LAME's algorithm choice: 0 best and slowest .. 9 worst and fastest
 };
 
 // The encoded file's bytes. Samples are taken as floats in [-1, 1]. Raises std::runtime_error
-// when LAME refuses the settings or fails to encode.
+// for a bitrate MPEG-1 does not have, and when LAME refuses the settings or fails to encode.
 std::string EncodeMp3(const StereoBuffer& pcm, const Mp3Settings& settings = {});
 
 }  // namespace music
