@@ -36,8 +36,33 @@ class Envelope {
  public:
   explicit Envelope(const Adsr& adsr);
 
-  // The level of the next sample, 0..1.
-  float Next();
+  // The level of the next sample, 0..1. Inline: every voice calls it for every sample.
+  [[gnu::always_inline]] float Next() {
+    switch (stage_) {
+      case Stage::Attack: {
+        ++position_;
+        const double x = position_ >= length_ ? 1.0 : static_cast<double>(position_) / static_cast<double>(length_);
+        level_ = x * x * (3.0 - 2.0 * x);
+        if (position_ >= length_) BeginCurve(Stage::Decay, adsr_.sustain, adsr_.decay);
+        break;
+      }
+      case Stage::Decay:
+      case Stage::Release:
+        distance_ = (distance_ + overshoot_) * ratio_ - overshoot_;
+        if (++position_ >= length_ || distance_ <= 0) distance_ = 0;
+        level_ = goal_ < level_ ? goal_ + distance_ : goal_ - distance_;
+        if (distance_ == 0) {
+          level_ = goal_;
+          stage_ = stage_ == Stage::Release || goal_ == 0 ? Stage::Done : Stage::Sustain;
+        }
+        break;
+      case Stage::Sustain:
+        break;
+      case Stage::Done:
+        return 0.0f;
+    }
+    return static_cast<float>(level_);
+  }
   // Starts the release from the current level (again: nothing changes).
   void Release();
   // The release (or a percussive decay) has reached silence: every further sample is 0.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "assets/music/Filters.h"
 #include "assets/music/Oscillator.h"
@@ -80,7 +81,9 @@ Samples Lead(const Note& note, const LeadTone& tone, Random& random) {
   RunEnvelope(tone.adsr, note.length, out, [&](size_t frame, float level) {
     const double t = Seconds(frame);
     const double depth = tone.vibratoDepth * std::clamp((t - tone.vibratoDelay) / 0.3, 0.0, 1.0);
-    const double f = hz * std::exp2(depth * vibrato.Next(tone.vibratoRate) / 12.0);
+    // 2^(semitones / 12) by its series: a fraction of a semitone needs three terms, not exp2.
+    const double bend = depth * vibrato.Next(tone.vibratoRate) * (std::numbers::ln2 / 12.0);
+    const double f = hz * (1.0 + bend * (1.0 + bend * (0.5 + bend / 6.0)));
     float x = 0;
     if (tone.saw > 0) x += 0.5f * tone.saw * (saw1.Next(f / spread) + saw2.Next(f * spread));
     if (tone.square > 0) x += tone.square * square.Next(f);

@@ -1,6 +1,7 @@
 // The built "Sour fern.mp3", decoded with libmpg123: 44.1 kHz stereo for the whole show, not
-// silent and never at full scale, its loudness changing where the show's scenes change and
-// fading out before the show ends, and rendered again byte for byte the same.
+// silent and never at full scale, its loudness changing where the show's scenes change, an
+// accent at each shock wave, a fade to silence before the show ends, and rendered again byte
+// for byte the same.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Timeline, SoundtrackSection,
                                            Change{"RippingToCredits", 72.0, 96.0, 99.0, 111.0, -2.0},
                                            Change{"CreditsIntoTheFade", 99.0, 111.0, 120.0, 126.0, -6.0}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The shock waves at 6.8, 40 and 56 s each come with an impact: the fifth of a second from
+// the time is clearly louder than the one before it and the one half a second later.
+TEST(Soundtrack, StrikesAnAccentAtEachShockWave) {
+  for (double t : {6.8, 40.0, 56.0}) {
+    const double hit = RmsDb(Soundtrack(), t, t + 0.2);
+    EXPECT_GE(hit - RmsDb(Soundtrack(), t - 0.2, t), 4.0) << "at " << t;
+    EXPECT_GE(hit - RmsDb(Soundtrack(), t + 0.6, t + 0.8), 4.0) << "at " << t;
+  }
+}
 
 TEST(Soundtrack, StartsFromSilenceAndIsSilentByTheShowsEnd) {
   const DecodedMp3& pcm = Soundtrack();
