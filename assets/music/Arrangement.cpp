@@ -30,7 +30,8 @@ void Arrangement::PlacePad(double at, const StereoBuffer& voice, float gain, flo
   const size_t start = FrameAt(at);
   if (start >= pads_.Frames()) return;
   const size_t n = std::min(voice.Frames(), pads_.Frames() - start);
-  const float l = gain * std::min(1.0f, 1.0f - pan), r = gain * std::min(1.0f, 1.0f + pan);
+  const PanGains balance = Balance(pan);
+  const float l = gain * balance.left, r = gain * balance.right;
   for (size_t i = 0; i < n; ++i) {
     pads_.left[start + i] += voice.left[i] * l;
     pads_.right[start + i] += voice.right[i] * r;

@@ -20,6 +20,11 @@ PanGains PanLaw(float pan) {
   return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
 }
 
+PanGains Balance(float pan) {
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  return {std::min(1.0f, 1.0f - pan), std::min(1.0f, 1.0f + pan)};
+}
+
 Mixer::Mixer(size_t frames) : dry_(frames), reverbSend_(frames), echoSend_(frames) {}
 
 void Mixer::Add(size_t at, const Samples& voice, const Placement& placement) {
@@ -40,8 +45,8 @@ void Mixer::Add(size_t at, const Samples& voice, const Placement& placement) {
 void Mixer::Add(size_t at, const StereoBuffer& voice, const Placement& placement) {
   if (at >= Frames()) return;
   const size_t n = std::min(voice.Frames(), Frames() - at);
-  const float pan = std::clamp(placement.pan, -1.0f, 1.0f);
-  const float l = placement.gain * std::min(1.0f, 1.0f - pan), r = placement.gain * std::min(1.0f, 1.0f + pan);
+  const PanGains balance = Balance(placement.pan);
+  const float l = placement.gain * balance.left, r = placement.gain * balance.right;
   const float toReverb = 0.5f * placement.reverb * placement.gain, toEcho = 0.5f * placement.echo * placement.gain;
   for (size_t i = 0; i < n; ++i) {
     dry_.left[at + i] += voice.left[i] * l;

@@ -51,5 +51,8 @@ struct PanGains {
   float left, right;
 };
 PanGains PanLaw(float pan);
+// The gains of a balance position for a stereo source: the centre keeps both sides at unity,
+// and moving away from a side turns that side down, to nothing at the far end.
+PanGains Balance(float pan);
 
 }  // namespace music

@@ -1,5 +1,5 @@
-// The mixer: equal-power panning, voices placed at their frame and cut at the end, sends that
-// reach the effects, and the master level applied in the mix-down.
+// The mixer: equal-power panning and the stereo balance, voices placed at their frame and cut
+// at the end, sends that reach the effects, and the master level applied in the mix-down.
 #include "assets/music/Mixer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,17 @@ TEST(PanLaw, KeepsThePowerConstantAcrossTheImage) {
   EXPECT_NEAR(music::PanLaw(0).right, std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(music::PanLaw(-1).right, 0.0, 1e-6);
   EXPECT_NEAR(music::PanLaw(1).left, 0.0, 1e-6);
+}
+
+TEST(Balance, TurnsDownOnlyTheSideItMovesAwayFrom) {
+  const struct {
+    float pan, left, right;
+  } cases[] = {{0, 1, 1}, {-1, 1, 0}, {1, 0, 1}, {0.5f, 0.5f, 1}, {-0.25f, 1, 0.75f}, {-3, 1, 0}};
+  for (const auto& c : cases) {
+    const music::PanGains g = music::Balance(c.pan);
+    EXPECT_FLOAT_EQ(g.left, c.left) << c.pan;
+    EXPECT_FLOAT_EQ(g.right, c.right) << c.pan;
+  }
 }
 
 TEST(Mixer, PlacesAVoiceAtItsFrameOnItsSideAndCutsItAtTheEnd) {
