@@ -1,12 +1,12 @@
 // The extended image: RGBA float colour access, a slice rendered into a bitmap, histograms.
 #include "Components/images/ExtendedImage.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Components/core/smallMath.h"
 #include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/SysUtils.h"
 
 uint32_t TExtendedImage::ColorOffset(uint32_t x, uint32_t y, uint32_t z) {
@@ -30,7 +30,7 @@ uint8_t TExtendedImage::GetSingleAsByte(uint32_t x, uint32_t y, uint32_t z, uint
   const long double scaled = static_cast<long double>(GetSingle(x, y, z, channel)) * 255;
   if (!(scaled > 0)) return 0;
   if (scaled >= 255) return 255;
-  return static_cast<uint8_t>(std::nearbyint(scaled));
+  return static_cast<uint8_t>(Round(scaled));
 }
 
 // Row 0 of the image becomes the bitmap's top row; bytes go in the bitmap's blue, green, red
@@ -121,9 +121,9 @@ void TExtendedImage::ComputeHistogram(uint8_t mode) {
   for (uint32_t x = 0; x < Width; ++x)
     for (uint32_t y = 0; y < Height; ++y)
       for (uint32_t z = 0; z < Depth; ++z) {
-        long double bin = 127;
+        int64_t bin = 127;
         if (!(step < 1e-6L)) {
-          bin = std::nearbyint((static_cast<long double>(value(x, y, z)) - lowest) / step);
+          bin = Round((static_cast<long double>(value(x, y, z)) - lowest) / step);
           // NaN and infinite values land outside every bin.
           if (!(bin >= 0 && bin <= 255)) throw ERangeError();
         }

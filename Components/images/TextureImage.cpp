@@ -2,7 +2,6 @@
 // normalisation cube faces.
 #include "Components/images/TextureImage.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "platform/graphics/Targa.h"
 #include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Numbers.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int32_t BitsPerPixel(TPixelFormat format) {
 
 // A unit direction component as a byte: (v + 1) / 2 x 255, rounded to nearest, ties to even.
 uint8_t EncodeComponent(float v) {
-  return static_cast<uint8_t>(std::nearbyint((static_cast<long double>(v) + 1) / 2 * 255));
+  return static_cast<uint8_t>(Round((static_cast<long double>(v) + 1) / 2 * 255));
 }
 
 // A value computed in extended precision, stored as a 32-bit float.

@@ -7,12 +7,12 @@
 #include "Components/images/ZLIBArchive.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/FileSearch.h"
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/SysUtils.h"
@@ -267,7 +267,7 @@ void TZLBArchive::DoProgress(TObject* sender) {
     case pkExtractEntry: {
       // Rounded to the nearest integer, halves to even.
       const long double share = ProgressTotal == 0 ? 0.0L : static_cast<long double>(ProgressDone) / ProgressTotal;
-      OnProgress(sender, ProgressMessage, static_cast<int32_t>(std::nearbyint(share * 100)));
+      OnProgress(sender, ProgressMessage, static_cast<int32_t>(Round(share * 100)));
       break;
     }
     case pkFinished: OnProgress(sender, ArchiveName, 0); break;

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 // After GoogleTest: the X headers' macros would clash with it.
 #include <FL/Fl.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
 
 #include <cmath>
 #include <cstring>
@@ -16,25 +14,15 @@
 #include <vector>
 
 #include "Components/core/NetDebug.h"
-#include "Components/opengl/Korvo3dOpenglDevice.h"
 #include "platform/forms/Application.h"
 #include "platform/rtl/LittleEndian.h"
-#include "platform/win/Time.h"
 #include "platform/win/Windows.h"
 #include "tests/images/FakeContext.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/PlayerWindow.h"
 #include "tests/support/Raises.h"
 
 namespace {
-
-class TTenMillisecondCounter : public TPerformanceCounterSource {
- public:
-  int64_t Frequency() override { return 1000000; }
-  int64_t Counter() override { return now_ += 10000; }
-
- private:
-  int64_t now_ = 0;
-};
 
 std::vector<std::string> gLog;
 
@@ -75,29 +63,12 @@ class TClockPart : public TDemoPart {
   }
 };
 
-class DemoPlayerTest : public ::testing::Test {
+class DemoPlayerTest : public PlayerWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh";
-    // The show's end is a retrieved quit, which cannot be taken back: one test per process, as
-    // CTest runs them.
-    ASSERT_FALSE(Application.Terminated()) << "run one test per process";
-    SetPerformanceCounterSource(&counter_);
-    form_ = std::make_unique<Fl_Window>(320, 240, "player test");
-    form_->show();
-    for (int i = 0; i < 100 && !fl_xid(form_.get()); ++i) Fl::wait(0.01);
-    ASSERT_NE(fl_xid(form_.get()), 0u);
-    drawing_ = CreateNativeChildWindow(fl_xid(form_.get()), 0, 0, 320, 240);
-    ASSERT_NE(drawing_, 0u);
-    player_ = TDemo3dDevice::NewDevice();
-    player_->Init(drawing_, false);
+    counter_.Step = 10000;  // every reading 10 ms after the one before
+    PlayerWindowTest::SetUp();
     gLog.clear();
-  }
-  void TearDown() override {
-    player_.Reset();
-    if (drawing_) DestroyWindow(drawing_);
-    form_.reset();
-    SetPerformanceCounterSource(nullptr);
   }
   template <class Part>
   Part* Add(float start, float end, const std::string& name = {}) {
@@ -106,11 +77,6 @@ class DemoPlayerTest : public ::testing::Test {
     player_->AddPart(TRef<IDemoPart>(part), start, end);
     return part;
   }
-
-  TTenMillisecondCounter counter_;
-  std::unique_ptr<Fl_Window> form_;
-  HWND drawing_ = 0;
-  TRef<IDemo3dDevice> player_;
 };
 
 TEST_F(DemoPlayerTest, InitMakesTheDeviceItsFirstContextAndAnEmptyTimeline) {
