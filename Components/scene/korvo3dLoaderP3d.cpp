@@ -75,7 +75,8 @@ Tp3dLoader::~Tp3dLoader() {
 }
 
 void Tp3dLoader::LoadFromStream(TStream& Stream, Tk3dSceneContext* Context) {
-  while (int64_t{Stream.GetPosition()} + kP3dHeaderSize < Stream.GetSize()) ReadChunk(Stream, 0, this, nullptr, Context);
+  while (int64_t{Stream.GetPosition()} + kP3dHeaderSize < Stream.GetSize())
+    ReadChunk(Stream, 0, this, nullptr, Context);
 }
 
 // Every path moves the position forward by at least one header: a TotalSize of 0 is a bare

@@ -25,7 +25,8 @@
 constexpr uint32_t P3dCode(const char (&Code)[5]) {
   return static_cast<uint32_t>(static_cast<uint8_t>(Code[0])) << 24 |
          static_cast<uint32_t>(static_cast<uint8_t>(Code[1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(Code[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(Code[3]));
+         static_cast<uint32_t>(static_cast<uint8_t>(Code[2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(Code[3]));
 }
 
 // The magic of every chunk, then the ten chunk tags.
@@ -34,15 +35,15 @@ inline constexpr uint32_t P3dChunkTags[11] = {
     P3dCode("IPRS"), P3dCode("CAMR"), P3dCode("CTRL"), P3dCode("LGHT"), P3dCode("HLPR"),
 };
 inline constexpr uint32_t kP3dQELT = P3dChunkTags[0];
-inline constexpr uint32_t kP3dSCNE = P3dChunkTags[1];  // scene information
-inline constexpr uint32_t kP3dMESH = P3dChunkTags[2];  // mesh
-inline constexpr uint32_t kP3dMTRL = P3dChunkTags[3];  // material
-inline constexpr uint32_t kP3dTXTR = P3dChunkTags[4];  // embedded texture image
-inline constexpr uint32_t kP3dMMAP = P3dChunkTags[5];  // texture map, nested in its material
-inline constexpr uint32_t kP3dIPRS = P3dChunkTags[6];  // node position, rotation, scale
-inline constexpr uint32_t kP3dCAMR = P3dChunkTags[7];  // camera
-inline constexpr uint32_t kP3dCTRL = P3dChunkTags[8];  // position and rotation keys
-inline constexpr uint32_t kP3dLGHT = P3dChunkTags[9];  // light
+inline constexpr uint32_t kP3dSCNE = P3dChunkTags[1];   // scene information
+inline constexpr uint32_t kP3dMESH = P3dChunkTags[2];   // mesh
+inline constexpr uint32_t kP3dMTRL = P3dChunkTags[3];   // material
+inline constexpr uint32_t kP3dTXTR = P3dChunkTags[4];   // embedded texture image
+inline constexpr uint32_t kP3dMMAP = P3dChunkTags[5];   // texture map, nested in its material
+inline constexpr uint32_t kP3dIPRS = P3dChunkTags[6];   // node position, rotation, scale
+inline constexpr uint32_t kP3dCAMR = P3dChunkTags[7];   // camera
+inline constexpr uint32_t kP3dCTRL = P3dChunkTags[8];   // position and rotation keys
+inline constexpr uint32_t kP3dLGHT = P3dChunkTags[9];   // light
 inline constexpr uint32_t kP3dHLPR = P3dChunkTags[10];  // helper node
 
 inline constexpr int32_t kP3dHeaderSize = 20;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Components/core/Korvo3dLists.h"
@@ -23,10 +24,6 @@ namespace {
 template <class T>
 T& ObjectOf(Tp3dLoadObject& Reader) {
   return static_cast<T&>(*Reader.SceneObject);
-}
-
-void File(TList* List, Tk3dBase& Object) {
-  List->Add(&Object);
 }
 
 // Mesh flags and the values each adds to a vertex.
@@ -121,7 +118,7 @@ void Tp3dPRS::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* L
   node.ID = ID;
   node.SetLinkID(ID);
   ReadNodeFields(Stream, Position, Rotation, node);
-  if (Loader != nullptr) File(&Loader->PRSs, node);
+  if (Loader != nullptr) Loader->PRSs.Add(&node);
 }
 
 Tp3dPRS2::Tp3dPRS2(Tk3dSceneContext* Context) : Tp3dNamedLoadObject(Context) {
@@ -137,7 +134,7 @@ void Tp3dPRS2::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
     node.SetLinkID(ID);
   }
   ReadNodeFields(Stream, Position, Rotation, node);
-  if (Loader != nullptr) File(&Loader->PRSs, node);
+  if (Loader != nullptr) Loader->PRSs.Add(&node);
 }
 
 Tp3dHelper::Tp3dHelper(Tk3dSceneContext* Context) : Tp3dOwners(Context) {
@@ -148,7 +145,7 @@ void Tp3dHelper::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader
                       Tk3dSceneContext* Context) {
   Tp3dOwners::Read(Stream, Header, Loader, Parent, Context);
   ReadUInt(Stream);
-  if (Loader != nullptr) File(&Loader->Geoms, *SceneObject);
+  if (Loader != nullptr) Loader->Geoms.Add(SceneObject.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,7 +178,7 @@ void Tp3dMaterial::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoad
   record.Shininess = Shininess * 100;
   auto& material = ObjectOf<Tk3dMaterial>(*this);
   material.SetMaterial(record);
-  if (Loader != nullptr) File(&Loader->Materials, material);
+  if (Loader != nullptr) Loader->Materials.Add(&material);
 }
 
 Tp3dMap::Tp3dMap(Tk3dSceneContext* Context) : Tp3dLoadObject(Context) {
@@ -251,7 +248,7 @@ void Tp3dImage::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader*
   image.PixelSize = pixelSize;
   image.RowSize = rowSize;
   image.Pixels = std::move(pixels);
-  if (Loader != nullptr) File(&Loader->Images, image);
+  if (Loader != nullptr) Loader->Images.Add(&image);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +285,7 @@ void Tp3dLight::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader*
     light.SpotExponent = static_cast<float>(128.0L / std::sqrt(static_cast<long double>(coneAngle) / 4));
     light.SpotDirection = {0, 0, -1};
   }
-  if (Loader != nullptr) File(&Loader->Lights, light);
+  if (Loader != nullptr) Loader->Lights.Add(&light);
 }
 
 Tp3dCamera::Tp3dCamera(Tk3dSceneContext* Context) : Tp3dNamedLoadObject(Context) {
@@ -308,7 +305,7 @@ void Tp3dCamera::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader
   ReadUInt(Stream);
   camera.AutoAspect = true;
   camera.Position = {0, 0, 0};
-  if (Loader != nullptr) File(&Loader->Cameras, camera);
+  if (Loader != nullptr) Loader->Cameras.Add(&camera);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -328,8 +325,9 @@ void Tp3dGeom::CreateBuffers(I3dVertexList& Vertices, I3dIndexList& Indices, Tk3
 // Positions are moved by minus the pivot position. The position is the first three values of a
 // vertex; the normal, colour and texture coordinates follow, each present one right behind the
 // last present one (the four values of flag 0x20 are counted in the vertex, not read). A mesh
-// without the position flag has no position values to read. Group kinds other than 4, 5 and 6
-// keep the kind before them; the first group's starts as triangles.
+// without the position flag has no position values to read; one whose flags give a vertex no
+// values at all can have no vertices. Group kinds other than 4, 5 and 6 keep the kind before
+// them; the first group's starts as triangles.
 void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* Loader, Tp3dLoadObject* Parent,
                     Tk3dSceneContext* Context) {
   Tp3dOwners::Read(Stream, Header, Loader, Parent, Context);
@@ -366,7 +364,9 @@ void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
 
   const int32_t stride = MeshVertexValues(flags);
   const int32_t blockBytes = CheckedMul(CheckedMul(vertexCount, stride), int32_t{4});
-  if (vertexCount < 0 || !Fits(Stream, blockBytes, 1)) throw Exception("Read Error");
+  // Vertices without values could not be checked against the bytes left.
+  if (vertexCount < 0 || (stride == 0 && vertexCount > 0) || !Fits(Stream, blockBytes, 1))
+    throw Exception("Read Error");
   std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
   if (blockBytes > 0 && Stream.Read(block.data(), blockBytes) != blockBytes) throw Exception("Read Error");
 
@@ -407,7 +407,7 @@ void Tp3dGeom::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* 
       kind = static_cast<T3dPrimitive>(groupKind);
     mesh.FaceList->AddPrimitives(static_cast<int32_t>(first), static_cast<int32_t>(count), kind, material);
   }
-  if (Loader != nullptr) File(&Loader->Geoms, mesh);
+  if (Loader != nullptr) Loader->Geoms.Add(&mesh);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,5 +479,5 @@ void Tp3dAnimPrs::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoade
       rotation->Values[3].Value = q.W * sign;
     }
   }
-  if (Loader != nullptr) File(&Loader->AnimPRSs, controller);
+  if (Loader != nullptr) Loader->AnimPRSs.Add(&controller);
 }

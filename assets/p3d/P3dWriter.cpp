@@ -183,6 +183,11 @@ void WriteImage(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std:
 }
 
 void WriteController(P3dWriter& w, const Controller& controller, std::span<const float> keys) {
+  BeginController(w, controller, keys);
+  w.EndChunk();
+}
+
+void BeginController(P3dWriter& w, const Controller& controller, std::span<const float> keys) {
   w.BeginChunk(kCtrl, 0x101);
   w.Int(controller.Id);
   w.Int(controller.LinkId);
@@ -194,7 +199,6 @@ void WriteController(P3dWriter& w, const Controller& controller, std::span<const
     w.Int(controller.TimeStep);
     w.Floats(keys);
   }
-  w.EndChunk();
 }
 
 int32_t MeshVertexSize(uint32_t flags) {

@@ -148,6 +148,8 @@ struct Controller {
   int32_t TimeStep = 160;
 };
 void WriteController(P3dWriter& w, const Controller& controller, std::span<const float> keys);
+// The same chunk left open, for chunks nested behind its payload.
+void BeginController(P3dWriter& w, const Controller& controller, std::span<const float> keys);
 
 // Floats per vertex for a mesh's flags: 0x02 position 3, 0x08 normal 3, 0x10 colour 3,
 // 0x20 four values, 0x40 texture coordinates 2.

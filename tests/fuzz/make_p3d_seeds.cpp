@@ -95,13 +95,9 @@ int main(int argc, char** argv) {
   p3d::WriteMap(nested, 0x101, 1, 1, pair, pair);
   nested.EndChunk();
   p3d::Controller still;
+  still.Id = 7;
   still.HasKeys = 0;
-  nested.BeginChunk(p3d::kCtrl, 0x101);
-  nested.Int(7);
-  nested.Int(-1);
-  nested.Int(4);
-  nested.Int(0);
-  nested.Int(7);
+  p3d::BeginController(nested, still, {});
   p3d::WriteHelper(nested, 8, 7, -1, "inside");
   nested.EndChunk();
   Save(folder, "nested", nested);

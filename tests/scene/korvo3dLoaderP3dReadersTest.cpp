@@ -1,8 +1,6 @@
 // The standard chunk readers on files written by the p3d writer: where each payload field
 // lands in the scene objects and the loader's lists, the mesh's merged vertices and faces, the
 // controller's keys, and the file faults the readers refuse or pass over.
-#include "Components/scene/korvo3dLoaderP3dReaders.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "Components/core/Korvo3dLists.h"
 #include "Components/scene/Anim.h"
+#include "Components/scene/korvo3dLoaderP3dReaders.h"
 #include "assets/p3d/P3dWriter.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/scene/P3dTestSupport.h"
@@ -365,7 +364,10 @@ TEST(ImageReader, ExtentsTheFileCannotHoldAreRefused) {
     int32_t width, height, pixelSize;
     bool overflow;
   } cases[] = {
-      {1000, 1000, 4, false}, {-2, -3, 4, false}, {2, 3, -4, false}, {0x10000, 0x10000, 4, true},
+      {1000, 1000, 4, false},
+      {-2, -3, 4, false},
+      {2, 3, -4, false},
+      {0x10000, 0x10000, 4, true},
   };
   for (const Case& c : cases) {
     p3d::P3dWriter w;
@@ -427,8 +429,8 @@ TEST_F(MeshReader, EqualVerticesMergeAndEveryVertexReadGetsAnIndex) {
   const int order[6] = {0, 1, 2, 0, 2, 3};
   std::vector<float> vertices;
   for (int k : order) {
-    vertices.insert(vertices.end(), corner[k], corner[k] + 3);  // position
-    vertices.insert(vertices.end(), {0, 0, 1});                  // normal
+    vertices.insert(vertices.end(), corner[k], corner[k] + 3);      // position
+    vertices.insert(vertices.end(), {0, 0, 1});                     // normal
     vertices.insert(vertices.end(), {corner[k][0], corner[k][1]});  // texture coordinates
   }
   const uint32_t indices[6] = {0, 1, 2, 3, 4, 5};
@@ -469,7 +471,7 @@ TEST_F(MeshReader, PositionsMoveByMinusThePivotAndColoursGetAlphaZero) {
   const float pivot[7] = {1, 2, 3, 0, 0, 0, 1};
   const float vertices[] = {
       5, 5, 5, 0.25f, 0.5f, 0.75f,  // position, colour (flags 0x12)
-      1, 2, 3, 1, 1, 1,
+      1, 2, 3, 1,     1,    1,
   };
   const p3d::FaceGroup groups[] = {{5, 0, 0, 2}};
   p3d::P3dWriter w;
@@ -500,7 +502,8 @@ TEST_F(MeshReader, GroupsBecomeFacesAndUnknownKindsKeepThePreviousOne) {
   const struct {
     int32_t first, count;
     T3dPrimitive kind;
-  } expected[] = {{0, 300, ptTriangles}, {300, 30, ptTriangleStrip}, {330, 15, ptTriangleStrip}, {345, 15, ptTriangleFan}};
+  } expected[] = {
+      {0, 300, ptTriangles}, {300, 30, ptTriangleStrip}, {330, 15, ptTriangleStrip}, {345, 15, ptTriangleFan}};
   for (int32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(FaceAt(*mesh_, k).First, expected[k].first) << k;
     EXPECT_EQ(FaceAt(*mesh_, k).Count, expected[k].count) << k;
@@ -529,21 +532,23 @@ TEST_F(MeshReader, AMeshWithoutPositionsReadsNoPositionPastItsVertex) {
 TEST(MeshReaderFaults, CountsBeyondTheBytesLeftAreRefused) {
   struct Case {
     const char* what;
+    uint32_t flags;
     int32_t vertexCount, indexCount, groupCount;
     const char* message;
   } cases[] = {
-      {"vertices", 1000000, 0, 0, "Read Error"},
-      {"negative vertices", -1, 0, 0, "Read Error"},
-      {"indices", 1, 1000000, 0, "Stream read error"},
-      {"negative indices", 1, -10, 0, "Stream read error"},
-      {"groups", 1, 0, 1000000, "Stream read error"},
+      {"vertices", 0x0A, 1000000, 0, 0, "Read Error"},
+      {"negative vertices", 0x0A, -1, 0, 0, "Read Error"},
+      {"vertices without values", 0x01, 0x7FFFFFFF, 0, 0, "Read Error"},
+      {"indices", 0x0A, 1, 1000000, 0, "Stream read error"},
+      {"negative indices", 0x0A, 1, -10, 0, "Stream read error"},
+      {"groups", 0x0A, 1, 0, 1000000, "Stream read error"},
   };
   for (const Case& c : cases) {
     p3d::P3dWriter w;
     w.BeginChunk(kP3dMESH, 0x101);
     w.NamedPrefix(1, 0, -1, "bad");
     w.Floats(kNoPivot);
-    w.UInt(0x0A);
+    w.UInt(c.flags);
     w.Int(c.vertexCount);
     w.Int(c.indexCount);
     w.Int(c.groupCount);
@@ -672,12 +677,7 @@ TEST(ControllerReader, WithoutKeysThePayloadIsTwentyBytes) {
   p3d::Controller none;
   none.HasKeys = 0;
   p3d::P3dWriter w;
-  w.BeginChunk(kP3dCTRL, 0x101);
-  w.Int(1);
-  w.Int(-1);
-  w.Int(4);
-  w.Int(0);
-  w.Int(7);
+  p3d::BeginController(w, none, {});
   p3d::WriteHelper(w, 8, 0, -1, "nested");
   w.EndChunk();
   TStandardLoader loader;

@@ -2,8 +2,6 @@
 // skipped chunks with what is nested in them, exactly one nested child, the registry, sizes
 // that would move the walk backwards or past the end, the nesting limit, loading by name
 // through the data pack.
-#include "Components/scene/korvo3dLoaderP3d.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "Components/images/FlexibleLoader.h"
 #include "Components/images/ZLIBArchive.h"
+#include "Components/scene/korvo3dLoaderP3d.h"
 #include "Components/scene/korvo3dLoaderP3dReaders.h"
 #include "assets/p3d/P3dWriter.h"
 #include "assets/packer/PackWriter.h"
@@ -185,14 +184,16 @@ TEST_F(LoaderTest, OnlyTheFirstNestedChunkIsAChildAndChildlessChunksHaveNone) {
     std::vector<TSeen> seen;
     void (*write)(p3d::P3dWriter&);
   } cases[] = {
-      {"two nested chunks", {{1, -1}, {2, 1}, {3, -1}},
+      {"two nested chunks",
+       {{1, -1}, {2, 1}, {3, -1}},
        [](p3d::P3dWriter& w) {
          BeginProbe(w, 1);
          Probe(w, 2);
          Probe(w, 3);
          w.EndChunk();
        }},
-      {"a child with its own child", {{1, -1}, {2, 1}, {3, 2}},
+      {"a child with its own child",
+       {{1, -1}, {2, 1}, {3, 2}},
        [](p3d::P3dWriter& w) {
          BeginProbe(w, 1);
          BeginProbe(w, 2);
@@ -200,7 +201,8 @@ TEST_F(LoaderTest, OnlyTheFirstNestedChunkIsAChildAndChildlessChunksHaveNone) {
          w.EndChunk();
          w.EndChunk();
        }},
-      {"two chunks in a row", {{1, -1}, {2, -1}},
+      {"two chunks in a row",
+       {{1, -1}, {2, -1}},
        [](p3d::P3dWriter& w) {
          Probe(w, 1);
          Probe(w, 2);
@@ -283,12 +285,12 @@ TEST_F(LoaderTest, TheStandardRegistrationsStandInTheirOrder) {
     Tp3dLoadObjectClass loadClass;
     uint32_t tag, version;
   } expected[] = {
-      {LoadClassOf<Tp3dGeom>, kP3dMESH, 0x101},     {LoadClassOf<Tp3dCamera>, kP3dCAMR, 0x101},
-      {LoadClassOf<Tp3dPRS>, kP3dIPRS, 0x101},      {LoadClassOf<Tp3dPRS2>, kP3dIPRS, 0x201},
-      {LoadClassOf<Tp3dHelper>, kP3dHLPR, 0x101},   {LoadClassOf<Tp3dMaterial>, kP3dMTRL, 0x101},
-      {LoadClassOf<Tp3dLight>, kP3dLGHT, 0x101},    {LoadClassOf<Tp3dMap>, kP3dMMAP, 0x101},
-      {LoadClassOf<Tp3dMap>, kP3dMMAP, 0x102},      {LoadClassOf<Tp3dImage>, kP3dTXTR, 0x101},
-      {LoadClassOf<Tp3dScene>, kP3dSCNE, 0x101},    {LoadClassOf<Tp3dAnimPrs>, kP3dCTRL, 0x101},
+      {LoadClassOf<Tp3dGeom>, kP3dMESH, 0x101},   {LoadClassOf<Tp3dCamera>, kP3dCAMR, 0x101},
+      {LoadClassOf<Tp3dPRS>, kP3dIPRS, 0x101},    {LoadClassOf<Tp3dPRS2>, kP3dIPRS, 0x201},
+      {LoadClassOf<Tp3dHelper>, kP3dHLPR, 0x101}, {LoadClassOf<Tp3dMaterial>, kP3dMTRL, 0x101},
+      {LoadClassOf<Tp3dLight>, kP3dLGHT, 0x101},  {LoadClassOf<Tp3dMap>, kP3dMMAP, 0x101},
+      {LoadClassOf<Tp3dMap>, kP3dMMAP, 0x102},    {LoadClassOf<Tp3dImage>, kP3dTXTR, 0x101},
+      {LoadClassOf<Tp3dScene>, kP3dSCNE, 0x101},  {LoadClassOf<Tp3dAnimPrs>, kP3dCTRL, 0x101},
   };
   ASSERT_EQ(loader.Registry.Count(), 12);
   for (int32_t i = 0; i < 12; ++i) {

@@ -2,8 +2,6 @@
 // camera's projection and view, nodes, animated nodes, lights, materials and maps, meshes, and
 // a small scene loaded from a file of the p3d writer, each read back from GL. Expected matrices
 // are built here from GL's own formulas.
-#include "Components/scene/korvo3dScene.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "Components/opengl/newOpenGL.h"
 #include "Components/scene/Anim.h"
 #include "Components/scene/korvo3dLoaderP3dReaders.h"
+#include "Components/scene/korvo3dScene.h"
 #include "assets/p3d/P3dWriter.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
@@ -61,18 +60,22 @@ TM Rotation(double degrees, double x, double y, double z) {
   z /= length;
   const double a = degrees * std::numbers::pi / 180;
   const double c = std::cos(a), s = std::sin(a), t = 1 - c;
+  // clang-format off
   return {x * x * t + c,     y * x * t + z * s, x * z * t - y * s, 0,
           x * y * t - z * s, y * y * t + c,     y * z * t + x * s, 0,
           x * z * t + y * s, y * z * t - x * s, z * z * t + c,     0,
           0,                 0,                 0,                 1};
+  // clang-format on
 }
 
 // The rotation of a unit quaternion, transposed: the rotation back.
 TM QuaternionInverse(double w, double x, double y, double z) {
+  // clang-format off
   return {1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),     0,
           2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),     0,
           2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y), 0,
           0,                       0,                       0,                       1};
+  // clang-format on
 }
 
 // gluPerspective's matrix.
@@ -89,9 +92,10 @@ TM Perspective(double fovy, double aspect, double zNear, double zFar) {
 
 ::testing::AssertionResult SameMatrix(const TMatrix4f& actual, const TM& expected, double tolerance = 1e-5) {
   for (int i = 0; i < 16; ++i) {
-    if (std::fabs(actual.m[i] - expected[static_cast<size_t>(i)]) > tolerance * (1 + std::fabs(expected[static_cast<size_t>(i)])))
-      return ::testing::AssertionFailure() << "element " << i << " is " << actual.m[i] << ", expected "
-                                           << expected[static_cast<size_t>(i)];
+    if (std::fabs(actual.m[i] - expected[static_cast<size_t>(i)]) >
+        tolerance * (1 + std::fabs(expected[static_cast<size_t>(i)])))
+      return ::testing::AssertionFailure()
+             << "element " << i << " is " << actual.m[i] << ", expected " << expected[static_cast<size_t>(i)];
   }
   return ::testing::AssertionSuccess();
 }
@@ -259,8 +263,9 @@ TEST_F(SceneTest, ANodeTakesItsControllersOutputs) {
   node.Action();
   EXPECT_NEAR(node.Position.X, 1, 1e-6);
   EXPECT_NEAR(node.Rotation.Angle, 45, 1e-4);
-  EXPECT_TRUE(SameMatrix(Matrix(mkModelView),
-                         Multiply(Translation(1, 0, 0), QuaternionInverse(q[3].Value, q[0].Value, q[1].Value, q[2].Value))));
+  EXPECT_TRUE(
+      SameMatrix(Matrix(mkModelView),
+                 Multiply(Translation(1, 0, 0), QuaternionInverse(q[3].Value, q[0].Value, q[1].Value, q[2].Value))));
   const TVector3f world = node.GetWorldPosition();
   EXPECT_NEAR(world.X, 1, 1e-6);
 }
@@ -355,7 +360,8 @@ TEST_F(SceneTest, ANinthLightOnAContextAndALightWithoutOneDoNothing) {
 
 TEST_F(SceneTest, AMaterialSetsItsRecordAndMapsWithoutTexturesDoNothing) {
   Tk3dMaterial material(&scene_);
-  material.SetMaterial({mfFront, {0.1f, 0.2f, 0.3f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.7f, 0.8f, 0.9f, 1}, {0, 0, 0.1f, 1}, 40});
+  material.SetMaterial(
+      {mfFront, {0.1f, 0.2f, 0.3f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.7f, 0.8f, 0.9f, 1}, {0, 0, 0.1f, 1}, 40});
   Tk3dMap blank(&scene_);
   material.Maps.Add(&blank);
   material.Action();
