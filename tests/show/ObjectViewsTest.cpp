@@ -142,6 +142,7 @@ TEST_P(ObjectViewDrawTest, EachFrameDiffersFromTheFrameWithoutTheViewJustWhereTh
     if (view.Wire) expected.Include(Expected(WireCopy(mesh), mesh.Indices, view.Model(L)));
     seen += expected.Empty ? 0 : 1;
     EXPECT_TRUE(BoxMatches(DifferenceBox(shots[i].Frame, without, kDrawn), expected, kOuter, kInner));
+    ExpectCameraMatrices(shots[i], width_, height_);  // the view restored the model-view
   }
   EXPECT_GE(seen, 2) << "the times should show the mesh in the window";
 }
