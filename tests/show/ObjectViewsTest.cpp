@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Components/images/FlexibleLoader.h"
+#include "Components/images/TextureImage.h"
 #include "Components/opengl/newOpenGL.h"
-#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Jpeg.h"
 #include "show/Parts/Camera.h"
 #include "show/Parts/ObjLoad.h"
@@ -150,40 +151,24 @@ TEST_P(ObjectViewDrawTest, EachFrameDiffersFromTheFrameWithoutTheViewJustWhereTh
 INSTANTIATE_TEST_SUITE_P(Views, ObjectViewDrawTest, testing::ValuesIn(kViews),
                          [](const testing::TestParamInfo<TViewCase>& param) { return std::string(param.param.Name); });
 
-// A picture of the pack that is one colour throughout, as the test pack's textures are.
-TRgba PlainColor(const std::vector<TRgba>& texels) {
-  for (const TRgba& t : texels) {
-    EXPECT_EQ(t.R, texels[0].R);
-    EXPECT_EQ(t.G, texels[0].G);
-    EXPECT_EQ(t.B, texels[0].B);
-  }
-  return texels.at(0);
+// A 2D texture of 8 x 8 texels of one colour, made by the test.
+TRef<I3dTexture> PlainTexture(I3dDevice& device, const uint8_t (&rgb)[3]) {
+  TRef<I3dImage> image(new T3dImage);
+  image->Init(nullptr, 8, 8, 1, fdtByte, ffRGB);
+  auto* texels = static_cast<uint8_t*>(image->GetData());
+  for (int i = 0; i < 64 * 3; ++i) texels[i] = rgb[i % 3];
+  TRef<I3dTexture> texture;
+  device.CreateImageTexture(TRef<IFlexibleImage>(image), texture);
+  texture->Load();
+  return texture;
 }
 
-std::vector<TRgba> TgaTexels(const std::string& name) {
-  const TPackPicture picture(name);
-  std::vector<TRgba> texels;
-  for (int y = 0; y < picture.Height; ++y)
-    for (int x = 0; x < picture.Width; ++x) texels.push_back(picture.Texel(x, y));
-  return texels;
-}
-
-std::vector<TRgba> JpegTexels(const std::string& name) {
+// A JPEG picture of the pack, decoded by the test.
+std::unique_ptr<TJPEGImage> PackJpeg(const std::string& name) {
   TFlexibleStream stream(name);
-  TJPEGImage jpeg;
-  jpeg.LoadFromStream(stream);
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetWidth(jpeg.GetWidth());
-  bitmap.SetHeight(jpeg.GetHeight());
-  bitmap.GetCanvas().Draw(0, 0, jpeg);
-  std::vector<TRgba> texels;
-  for (int y = 0; y < bitmap.GetHeight(); ++y) {
-    const auto* row = static_cast<const uint8_t*>(bitmap.ScanLine(y));
-    for (int x = 0; x < bitmap.GetWidth(); ++x)
-      texels.push_back({row[x * 3 + 2] / 255.0, row[x * 3 + 1] / 255.0, row[x * 3] / 255.0, 1});
-  }
-  return texels;
+  auto jpeg = std::make_unique<TJPEGImage>();
+  jpeg->LoadFromStream(stream);
+  return jpeg;
 }
 
 bool Near(const uint8_t* pixel, const TRgba& c, int tolerance) {
@@ -194,16 +179,19 @@ bool Near(const uint8_t* pixel, const TRgba& c, int tolerance) {
 }
 
 TEST_F(ObjectViewsTest, TheTexturedViewIsTwiceTheDetailTimesTheEnvironmentWithWhiteLinesBeyondIt) {
-  const TRgba detail = PlainColor(TgaTexels("mf.tga"));
-  const TRgba environment = PlainColor(JpegTexels("enviroment02.jpg"));
-  const auto twice = [](double v) { return std::min(1.0, 2 * v); };
-  const TRgba solid{twice(detail.R) * environment.R, twice(detail.G) * environment.G, twice(detail.B) * environment.B,
-                    1};
+  // Plain textures in place of the pack's, so that every pixel of the solid has one colour.
+  const uint8_t detail[3] = {89, 51, 26}, environment[3] = {204, 153, 230};
+  double colour[3];
+  for (int c = 0; c < 3; ++c) colour[c] = std::min(1.0, 2 * detail[c] / 255.0) * environment[c] / 255.0;
+  const TRgba solid{colour[0], colour[1], colour[2], 1};
   const TRgba white{1, 1, 1, 1};
   const TPackMesh mesh("fenwray_ful1.p3d");
 
   AddCameraAndBackdrop();
-  Add<TObjectView>(kStart, kStart + kLength);
+  auto* view = Add<TObjectView>(kStart, kStart + kLength);
+  I3dDevice& device = *player_->GetDevice();
+  view->DetailTexture = PlainTexture(device, detail);
+  view->EnvTexture = PlainTexture(device, environment);
   const std::vector<TShot> shots = ShotsWithout({10.0, 16.5});
   ASSERT_EQ(shots.size(), 3u);
   for (size_t i = 1; i < shots.size(); ++i) {
@@ -341,7 +329,9 @@ TEST_F(ObjectViewsTest, TheWireCopyStandsTenUnitsOutAlongTheNormalsOnTheMeshsOwn
   const TPackPicture detailPicture("mf.tga");
   EXPECT_EQ(detail.Width, detailPicture.Width);
   EXPECT_EQ(detail.Height, detailPicture.Height);
-  EXPECT_GT(view->EnvTexture->GetSize(0).Width, 0);
+  const std::unique_ptr<TJPEGImage> environment = PackJpeg("enviroment02.jpg");
+  EXPECT_EQ(view->EnvTexture->GetSize(0).Width, environment->GetWidth());
+  EXPECT_EQ(view->EnvTexture->GetSize(0).Height, environment->GetHeight());
 }
 
 TEST_F(ObjectViewsTest, TheTexturedViewsPathEasesBetweenItsKeys) {

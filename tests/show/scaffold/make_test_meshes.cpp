@@ -62,7 +62,7 @@ void WritePlainTga(const std::string& file, int size, uint8_t r, uint8_t g, uint
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A JPEG of one grey level, which its decoder gives back exactly.
+// A JPEG of one grey level.
 void WritePlainJpeg(const std::string& file, int size, uint8_t level) {
   const std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 3, level);
   std::ofstream(file, std::ios::binary) << CompressJpeg(size, size, pixels, 3, false);
