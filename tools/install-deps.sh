@@ -20,6 +20,8 @@ packages=(
   # sound: decoding and output (libmpg123, libout123), out123's output modules, and LAME to make
   # the tests' mp3 files
   libmpg123-dev mpg123 libmp3lame-dev
+  # the show's content generator: pictures drawn with Cairo, text through FreeType in a Debian font
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
 )
 
 missing=()
