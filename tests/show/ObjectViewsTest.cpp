@@ -30,11 +30,12 @@ constexpr float kStart = 2.0f;
 constexpr float kLength = 40.0f;
 const TRgba kBackdrop{0.25, 0.5, 0.75, 1};
 
-// A pixel is drawn on when it differs by more than this; the boxes may be off by a pixel or two
-// at the edges, where rasterisation rounds.
+// A pixel is drawn on when it differs by more than this. Nothing may be drawn more than kOuter
+// pixels outside the expected box, and the drawing must come within kInner pixels of each of
+// its edges: rasterisation rounds, and a thin spike's tip covers no pixel centre.
 constexpr int kDrawn = 2;
 constexpr double kOuter = 2;
-constexpr double kInner = 3;
+constexpr double kInner = 4;
 
 double Spin(double L, double rate) { return static_cast<double>(static_cast<long double>(L) * K * rate); }
 
