@@ -3,6 +3,8 @@
 #include "show/Parts/ObjectViews.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "Components/core/Korvo3dBuffers.h"
 #include "Components/opengl/newOpenGL.h"
