@@ -9,7 +9,7 @@
 #include "Components/opengl/newOpenGL.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
-#include "tests/opengl/FreshWindow.h"
+#include "tests/support/FreshWindow.h"
 
 namespace opengltest {
 

@@ -19,9 +19,9 @@
 #include "platform/win/WglExtensions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
-#include "tests/opengl/FreshWindow.h"
 #include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
+#include "tests/support/FreshWindow.h"
 #include "tests/support/Raises.h"
 
 namespace {

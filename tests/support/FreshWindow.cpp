@@ -1,5 +1,5 @@
-// Fresh windows for the renderer's set-up tests, made through the window layer.
-#include "tests/opengl/FreshWindow.h"
+// Fresh windows for the tests that set up a renderer, made through the window layer.
+#include "tests/support/FreshWindow.h"
 
 #include "platform/win/Windows.h"
 

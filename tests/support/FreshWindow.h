@@ -1,4 +1,4 @@
-// A fresh top-level window with a drawing child for the renderer's set-up tests: neither has
+// A fresh top-level window with a drawing child for the tests that set up a renderer: neither has
 // a pixel format yet, so a context's Init can choose one.
 #pragma once
 
