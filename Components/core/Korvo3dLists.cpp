@@ -2,6 +2,7 @@
 #include "Components/core/Korvo3dLists.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +34,11 @@ void ResizeValues(T3dValueArray& values, int32_t count) {
 
 // ---------------------------------------------------------------------------------------------
 // T3dValueList
+
+int32_t T3dValueList::CapacityValues() const {
+  if (Data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw EIntOverflow();
+  return static_cast<int32_t>(Data.size());
+}
 
 float* T3dValueList::ElementAt(int32_t Index) {
   const int64_t first = CheckedMul(Index, ValueSize);
@@ -83,7 +89,6 @@ void T3dValueList::SaveToStream(TStream& Stream) {
 void T3dValueList::SetCapacity(int32_t NewCapacity) {
   const int32_t values = CheckedMul(NewCapacity, ValueSize);
   ResizeValues(Data, values);
-  Capacity = values;
 }
 
 void T3dValueList::SetCount(int32_t NewCount) {
@@ -102,7 +107,7 @@ void T3dValueList::SetValueSize(int32_t NewValueSize) {
     ValueSize = NewValueSize;
 }
 
-int32_t T3dValueList::GetCapacity() { return CheckedDiv(Capacity, ValueSize); }
+int32_t T3dValueList::GetCapacity() { return CheckedDiv(CapacityValues(), ValueSize); }
 
 int32_t T3dValueList::GetCount() { return CheckedDiv(Count, ValueSize); }
 
@@ -126,12 +131,11 @@ void T3dValueList::InsertValues(int32_t Position, int32_t N) {
   }
   // Fewer values per element cannot hold the old ones.
   if (N < 0) throw ERangeError();
-  const int32_t capacityElements = CheckedDiv(Capacity, ValueSize);
+  const int32_t capacityElements = CheckedDiv(CapacityValues(), ValueSize);
   const int32_t countElements = Count / ValueSize;
   T3dValueArray values;
   ResizeValues(values, CheckedMul(capacityElements, newSize));
-  const size_t stored = Data.size() / static_cast<size_t>(ValueSize);
-  const size_t walk = stored < static_cast<size_t>(capacityElements) ? stored : static_cast<size_t>(capacityElements);
+  const auto walk = static_cast<size_t>(capacityElements);
   const auto oldSize = static_cast<size_t>(ValueSize);
   const auto width = static_cast<size_t>(newSize);
   const auto head = static_cast<size_t>(Position);
@@ -143,7 +147,6 @@ void T3dValueList::InsertValues(int32_t Position, int32_t N) {
   }
   const int32_t newCount = CheckedMul(countElements, newSize);
   Data = std::move(values);
-  Capacity = static_cast<int32_t>(Data.size());
   ValueSize = newSize;
   Count = newCount;
 }

@@ -40,12 +40,15 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   int32_t FindOrAdd(const void* Values) override;
 
   // ---- fields ----
-  int32_t Capacity = 0;   // capacity in values (the length of Data after every resize)
+  // The capacity in values is the length of Data itself and is kept nowhere else: callers
+  // resize, clear and swap Data through GetData, and a separate count would go stale.
   int32_t Count = 0;      // values in use
   int32_t ValueSize = 0;  // values per element
   T3dValueArray Data;
 
  protected:
+  // The capacity in values: the length of Data (EIntOverflow beyond what an int holds).
+  int32_t CapacityValues() const;
   // Address of element Index, which must lie wholly inside Data (ERangeError).
   float* ElementAt(int32_t Index);
 };

@@ -174,12 +174,19 @@ void TZLBArchive::ReadDirectory(TStream& stream) {
   uint8_t record[kZLBEntrySize];
   for (int32_t i = 0; i < Header.EntryCount; ++i) {
     records->ReadBuffer(record, kZLBEntrySize);
-    Entries.push_back(DecodeEntry(record));
+    AddEntry(DecodeEntry(record));
   }
+}
+
+void TZLBArchive::AddEntry(const TZLBEntry& entry) {
+  Entries.push_back(entry);
+  // A later entry of the same key is never the one found.
+  EntryIndex_.try_emplace(LowerCase(entry.Path.Text() + entry.Name.Text()), static_cast<int32_t>(Entries.size() - 1));
 }
 
 void TZLBArchive::CloseArchive() {
   Entries.clear();
+  EntryIndex_.clear();
   Header = {};
   ArchiveName.clear();
   ProgressKind = pkFinished;
@@ -197,9 +204,8 @@ int32_t TZLBArchive::FindFile(const std::string& fileName) {
   if (ArchiveName.empty()) throw Exception(kNotOpen);
   std::string key = SavePaths ? WithoutDrive(ExtractFilePath(fileName)) : std::string();
   key = LowerCase(key + ExtractFileName(fileName));
-  for (size_t i = 0; i < Entries.size(); ++i)
-    if (LowerCase(Entries[i].Path.Text() + Entries[i].Name.Text()) == key) return static_cast<int32_t>(i);
-  return -1;
+  const auto found = EntryIndex_.find(key);
+  return found != EntryIndex_.end() ? found->second : -1;
 }
 
 // ---- extraction ----

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -83,6 +84,7 @@ class TZLBArchive : public TComponent {
   std::string ArchiveName;  // "_streaming" while open, empty when closed
   TStream* SourceStream = nullptr;
   TZLBHeader Header;
+  // The directory as read at open; FindFile looks names up in an index made with it.
   std::vector<TZLBEntry> Entries;
   uint32_t CRCTable[256] = {};
   TZLBProgressKind ProgressKind = pkFinished;
@@ -104,5 +106,11 @@ class TZLBArchive : public TComponent {
 
  private:
   void ReadDirectory(TStream& stream);
+  // Appends a directory entry and indexes its lower-cased folder and name.
+  void AddEntry(const TZLBEntry& entry);
+
+  // Lower-cased Path + Name of the entries, each to the first entry of that key in directory
+  // order, so that a lookup does not walk and lower-case the whole directory.
+  std::unordered_map<std::string, int32_t> EntryIndex_;
   void ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& target);
 };

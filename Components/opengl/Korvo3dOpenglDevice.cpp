@@ -259,6 +259,7 @@ void T3dOpenGLDevice::LockArrays() {
   if (Advertised(extEXT_compiled_vertex_array)) ArraysLocked = true;
 }
 
+// A listed extension may still lack the entry point; then there is nothing to unlock with.
 void T3dOpenGLDevice::UnlockArrays() {
-  if (Advertised(extEXT_compiled_vertex_array) && ArraysLocked) glUnlockArraysEXT();
+  if (Advertised(extEXT_compiled_vertex_array) && ArraysLocked && glUnlockArraysEXT) glUnlockArraysEXT();
 }

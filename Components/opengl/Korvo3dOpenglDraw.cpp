@@ -99,32 +99,33 @@ void T3dOpenglContext::SecondaryColor(uint32_t Value) {
 }
 
 // Unit 1 takes the plain texture coordinate; another unit takes the multitexture one when it
-// exists and is skipped otherwise.
+// exists and the driver gave its entry point (a listed extension may lack some), and is skipped
+// otherwise.
 void T3dOpenglContext::TexCoord1(uint8_t Unit, float S) {
   if (Unit == 1)
     glTexCoord1f(S);
-  else if (HasTextureUnit(*this, Unit))
+  else if (HasTextureUnit(*this, Unit) && glMultiTexCoord1fARB)
     glMultiTexCoord1fARB(GLTextureUnit(Unit), S);
 }
 
 void T3dOpenglContext::TexCoord2(uint8_t Unit, float S, float T) {
   if (Unit == 1)
     glTexCoord2f(S, T);
-  else if (HasTextureUnit(*this, Unit))
+  else if (HasTextureUnit(*this, Unit) && glMultiTexCoord2fARB)
     glMultiTexCoord2fARB(GLTextureUnit(Unit), S, T);
 }
 
 void T3dOpenglContext::TexCoord3(uint8_t Unit, float S, float T, float R) {
   if (Unit == 1)
     glTexCoord3f(S, T, R);
-  else if (HasTextureUnit(*this, Unit))
+  else if (HasTextureUnit(*this, Unit) && glMultiTexCoord3fARB)
     glMultiTexCoord3fARB(GLTextureUnit(Unit), S, T, R);
 }
 
 void T3dOpenglContext::TexCoord4(uint8_t Unit, float S, float T, float R, float Q) {
   if (Unit == 1)
     glTexCoord4f(S, T, R, Q);
-  else if (HasTextureUnit(*this, Unit))
+  else if (HasTextureUnit(*this, Unit) && glMultiTexCoord4fARB)
     glMultiTexCoord4fARB(GLTextureUnit(Unit), S, T, R, Q);
 }
 
@@ -193,16 +194,17 @@ void T3dOpenglContext::SetVertexList(TRef<I3dVertexList> List) {
 
 void T3dOpenglContext::SetIndexList(TRef<I3dIndexList> List) { IndexList = List; }
 
-// Locks the arrays' first List.GetCount vertices when compiled vertex arrays are advertised;
-// the GL error is checked either way.
+// Locks the arrays' first List.GetCount vertices when compiled vertex arrays are advertised and
+// the driver gave the entry point (a listed extension may lack it); the GL error is checked
+// either way.
 void T3dOpenglContext::LockVertexList(TRef<I3dVertexList> List) {
-  if (Advertised(extEXT_compiled_vertex_array))
+  if (Advertised(extEXT_compiled_vertex_array) && glLockArraysEXT)
     glLockArraysEXT(0, List ? List->GetCount() : 0);
   CheckGLError<smallSysUtils::Exception>("LockVertexList failed");
 }
 
 void T3dOpenglContext::UnLockVertexList() {
-  if (Advertised(extEXT_compiled_vertex_array)) glUnlockArraysEXT();
+  if (Advertised(extEXT_compiled_vertex_array) && glUnlockArraysEXT) glUnlockArraysEXT();
   CheckGLError<smallSysUtils::Exception>("UnLockVertexList failed");
 }
 

@@ -27,8 +27,6 @@ class TNvidiaVertexProgram : public TObject {
  public:
   // Translates Text statement by statement; each line goes to the debugger output.
   void Translate(const std::string& Text);
-  // Reads tokens up to the end of one statement (";" or the end of input).
-  void ParseStatement(TOperationRow& Row);
   // The translated line of one statement, or an empty text.
   void EmitStatement(const TOperationRow& Row, std::string& Line);
   // Classifies a name, without regard to ASCII case; false, Operand unchanged, when no table
@@ -40,6 +38,10 @@ class TNvidiaVertexProgram : public TObject {
   void ClearOperand(TResultant& Operand);
 
  private:
+  // Reads tokens up to the end of one statement (";" or the end of input). It reads from the
+  // tokenizer that Translate makes, so only Translate calls it.
+  void ParseStatement(TOperationRow& Row);
+
   // The current translation's text stream and tokenizer, kept until the next one.
   std::unique_ptr<TStringStream> Stream_;
   std::unique_ptr<TStreamTokenizer> Tokenizer_;

@@ -1,6 +1,7 @@
 // Extracting every entry of a pack of about 20 MB of mixed content through the archive,
-// against plain zlib inflating the same streams into buffers of the same sizes. Prints the
-// ratio of the two (goal: within 1.1).
+// against plain zlib inflating the same streams into buffers of the same sizes; and looking up
+// every name of a pack of 7,000 entries, against a hash map of the lower-cased names answering
+// the same lookups. Prints the ratios of each pair (goals: within 1.1 and within 3).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -9,10 +10,12 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Components/images/ZLIBArchive.h"
 #include "assets/packer/PackWriter.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/bench/RatioReporter.h"
 
 namespace {
@@ -96,10 +99,58 @@ void BM_PlainZlibInflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 20 * (1 << 20));
 }
 
+// A pack of many small entries, and each name as a caller would spell it (other letter case,
+// a folder in front).
+struct ManyNames {
+  static constexpr int kEntries = 7000;
+  TPackWriter writer;
+  TMemoryStream source;
+  TZLBArchive archive{nullptr};
+  std::vector<std::string> lookups;
+
+  ManyNames() {
+    for (int i = 0; i < kEntries; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Layer_%04d_top.tga", i);
+      writer.Add(name, "x", /*stored=*/true);
+      lookups.push_back(std::string("data\\") + UpperCase(name));
+    }
+    writer.Commit();
+    source.WriteBuffer(writer.Bytes().data(), static_cast<int32_t>(writer.Bytes().size()));
+    archive.OpenFromStream(&source);
+  }
+};
+
+ManyNames& Names() {
+  static ManyNames n;
+  return n;
+}
+
+void BM_ArchiveFindEveryName(benchmark::State& state) {
+  ManyNames& n = Names();
+  for (auto _ : state)
+    for (const std::string& name : n.lookups) benchmark::DoNotOptimize(n.archive.FindFile(name));
+}
+
+// The same lookups in a hash map of the lower-cased names: the file part lower-cased, found.
+void BM_PlainHashLookup(benchmark::State& state) {
+  ManyNames& n = Names();
+  std::unordered_map<std::string, int32_t> index;
+  for (int32_t i = 0; i < n.archive.EntryCount(); ++i)
+    index.try_emplace(LowerCase(n.archive.Entries[static_cast<size_t>(i)].Name.Text()), i);
+  for (auto _ : state)
+    for (const std::string& name : n.lookups) {
+      const auto found = index.find(LowerCase(name.substr(name.find_last_of('\\') + 1)));
+      benchmark::DoNotOptimize(found == index.end() ? -1 : found->second);
+    }
+}
+
 // Repeated, so that the fastest run of each, the one least disturbed by other work on the
 // machine, can be compared.
 BENCHMARK(BM_ArchiveExtractAll)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainZlibInflate)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ArchiveFindEveryName)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainHashLookup)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
@@ -108,6 +159,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("archive extraction / plain zlib inflate", "BM_ArchiveExtractAll", "BM_PlainZlibInflate", 1.1);
+  reporter.PrintRatio("archive lookup of every name / plain hash lookup", "BM_ArchiveFindEveryName",
+                      "BM_PlainHashLookup", 3);
   benchmark::Shutdown();
   return 0;
 }

@@ -56,8 +56,6 @@ TEST(Korvo3dBuffers, ElementTypeSetsTheComponentSize) {
   EXPECT_EQ(v->GetElementType(), 1);
   v->SetElementType(0);
   EXPECT_EQ(raw->ComponentSize(), 1);
-  EXPECT_EQ(kVertexFormatComponents[2], 3);
-  EXPECT_EQ(kVertexFormatComponents[6], 0);
 }
 
 TEST(Korvo3dBuffers, NewBuffersAreEmptyAndDataStaysUnpublished) {

@@ -320,6 +320,64 @@ TEST(Korvo3dLists, AddCopiesAnElementOfTheListItself) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Element(*list, i), (std::vector<float>{1, 2, 3, 4})) << i;
 }
 
+// Mended: callers fill lists through GetData, so the vector's own length is the capacity. A
+// list whose vector was shrunk, cleared or swapped away still counts, loads and adds inside it.
+TEST(Korvo3dLists, StorageChangedThroughGetDataIsTheCapacity) {
+  const struct {
+    void (*change)(T3dValueArray&);
+    const char* what;
+  } changes[] = {
+      {[](T3dValueArray& d) { d.resize(3); }, "resized"},
+      {[](T3dValueArray& d) { d.clear(); }, "cleared"},
+      {[](T3dValueArray& d) { T3dValueArray().swap(d); }, "swapped with an empty vector"},
+  };
+  TRef<T3dValueList> saved = new T3dValueList;
+  saved->SetValueSize(1);
+  for (int i = 0; i < 64; ++i) {
+    const float v = float(i) * 0.25f - 3;
+    saved->Add(&v);
+  }
+  TMemoryStream stream;
+  saved->SaveToStream(stream);
+
+  for (const auto& c : changes) {
+    TRef<T3dValueList> list = new T3dValueList;
+    list->SetValueSize(1);
+    list->SetCapacity(100);
+    c.change(list->GetData());
+    EXPECT_EQ(list->GetCapacity(), int32_t(list->GetData().size())) << c.what;
+
+    stream.SetPosition(0);
+    list->LoadFromStream(stream);
+    ASSERT_EQ(list->GetCount(), 64) << c.what;
+    ASSERT_GE(list->GetData().size(), 65u) << c.what;
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(list->GetData()[i], float(i) * 0.25f - 3) << c.what << ", value " << i;
+
+    TRef<T3dValueList> counted = new T3dValueList;
+    counted->SetValueSize(2);
+    counted->SetCapacity(100);
+    c.change(counted->GetData());
+    counted->SetCount(5);
+    EXPECT_EQ(counted->GetCapacity(), 6) << c.what;
+    EXPECT_EQ(counted->GetData().size(), 12u) << c.what;
+    EXPECT_EQ(Element(*counted, 4), (std::vector<float>{0, 0})) << c.what;
+  }
+}
+
+// Mended: storage a caller grew through GetData is the list's; Add appends inside it.
+TEST(Korvo3dLists, AddKeepsStorageGrownThroughGetData) {
+  TRef<T3dValueList> list = ListOf(2, {{1, 2}});
+  list->GetData().resize(100);
+  list->GetData()[99] = 7;
+  EXPECT_EQ(list->GetCapacity(), 50);
+  const float v[2] = {3, 4};
+  list->Add(v);
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetData().size(), 100u);
+  EXPECT_EQ(list->GetData()[99], 7);
+  EXPECT_EQ(Element(*list, 1), (std::vector<float>{3, 4}));
+}
+
 TEST(Korvo3dLists, IndexListMakesNoBuffer) {
   TRef<T3dIndexList> indices = new T3dIndexList;
   TRef<I3dIndexBuffer> buffer = new TBaseIndexBuffer;

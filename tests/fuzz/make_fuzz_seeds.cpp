@@ -43,5 +43,13 @@ int main(int argc, char** argv) {
   raw.Commit(false);
   Save(folder, "raw-directory", 1, raw.Bytes());
   Save(folder, "raw-directory-unfixed", 0, raw.Bytes());
+
+  // Names found with their folders: one name in two folders and at the top, in mixed case.
+  TPackWriter folders;
+  folders.Add("tex.tga", text, false, "data\\");
+  folders.Add("TEX.tga", "at the top");
+  folders.Add("Tex.TGA", "again", true, "Data\\");
+  folders.Commit();
+  Save(folder, "folders", 5, folders.Bytes());
   return 0;
 }

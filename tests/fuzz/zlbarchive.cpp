@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes opened as a data pack; names looked up and every entry
-// extracted, with and without entry checksums. The first byte chooses whether the trailer's
-// checksum is made to match first, so that the directory and entry readers are reached too.
+// extracted, with and without entry checksums, by bare names or with their folders. The first
+// byte chooses whether the trailer's checksum is made to match first, so that the directory and
+// entry readers are reached too.
 #include <zlib.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool fixChecksum = (data[0] & 1) != 0;
   const bool checkCRC = (data[0] & 2) != 0;
+  const bool savePaths = (data[0] & 4) != 0;
   std::vector<uint8_t> pack(data + 1, data + size);
   if (fixChecksum && pack.size() >= 36) {
     const size_t at = pack.size() - 36;
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.SetPosition(0);
   TZLBArchive archive(nullptr);
   archive.CheckCRC = checkCRC;
+  archive.SavePaths = savePaths;
   archive.OnProgress = [](TObject*, const std::string&, int32_t percentage) {
     if (percentage < 0 || percentage > 100) __builtin_trap();
   };
@@ -39,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TZLBEntry entry;
     archive.GetEntry(i, entry);
     (void)archive.FindFile(entry.Name.Text());
+    (void)archive.FindFile(entry.Path.Text() + entry.Name.Text());
     TMemoryStream out;
     try {
       archive.ExtractToStream(out, i);

@@ -205,6 +205,32 @@ TEST_F(ArchiveTest, SavePathsMatchesTheFolderPartWithoutItsDrive) {
   EXPECT_EQ(notified, "data\\tex.tga");
 }
 
+// Names that differ only in case, or only in their folder, find the first of them in directory
+// order, with the folder part and without.
+TEST_F(ArchiveTest, TheFirstEntryOfANameInDirectoryOrderIsFound) {
+  TPackWriter w;
+  w.Add("other.txt", "0");
+  w.Add("Tex.TGA", "1", false, "Data\\");
+  w.Add("TEX.tga", "2");
+  w.Add("tex.tga", "3", false, "data\\");
+  w.Add("tex.TGA", "4");
+  w.Commit();
+  Open(w.Bytes());
+  const struct {
+    bool savePaths;
+    const char* name;
+    int32_t index;
+  } cases[] = {
+      {false, "tex.tga", 2}, {false, "x:\\data\\TEX.TGA", 2}, {false, "Other.txt", 0},
+      {true, "tex.tga", 2},  {true, "DATA\\tex.tga", 1},        {true, "c:data\\Tex.tga", 1},
+      {true, "other.txt", 0}, {true, "data\\other.txt", -1},
+  };
+  for (const auto& c : cases) {
+    archive_.SavePaths = c.savePaths;
+    EXPECT_EQ(archive_.FindFile(c.name), c.index) << c.name << (c.savePaths ? " with folders" : "");
+  }
+}
+
 TEST_F(ArchiveTest, RawDirectoryOpensTheSameWay) {
   TPackWriter w;
   w.Add("a.txt", Text(9000));
@@ -543,6 +569,8 @@ TEST_F(ArchiveTest, ReopeningReplacesTheOpenArchive) {
   EXPECT_EQ(archive_.SourceStream, second.get());
   ASSERT_EQ(archive_.EntryCount(), 1);
   EXPECT_EQ(Extract(0), "one");
+  EXPECT_EQ(archive_.FindFile("only.txt"), 0);
+  EXPECT_EQ(archive_.FindFile("realtext.tga"), -1) << "no name of the first pack is left";
 }
 
 TEST_F(ArchiveTest, TempFilesAreNewAndCarryThePrefix) {

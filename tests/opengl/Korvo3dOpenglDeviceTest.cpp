@@ -595,6 +595,11 @@ TEST_F(DeviceDrawTest, ArraysAreUnlockedOnlyAfterALockWithTheExtension) {
   other->ArraysLocked = true;
   other->UnlockArrays();
   EXPECT_EQ(unlockCalls, 2);
+
+  // Listed, but the driver gave no entry point: nothing to unlock with.
+  ExtensionStates[extEXT_compiled_vertex_array] = {esUsable, esAdvertised};
+  glUnlockArraysEXT = nullptr;
+  device_->UnlockArrays();
   glUnlockArraysEXT = saved;
 }
 

@@ -317,6 +317,28 @@ TEST_F(Korvo3dOpenglDrawTest, TexCoordsSkipUnitsTheHardwareLacks) {
   EXPECT_EQ(gCalls.size(), 2u);
 }
 
+// A driver may list multitexture and still lack some of its entry points: a unit whose call is
+// missing is skipped, the other units still get theirs.
+TEST_F(Korvo3dOpenglDrawTest, TexCoordsSkipMultitextureCallsTheDriverLacks) {
+  ExtensionStates[extARB_multitexture] = {esUsable, esAdvertised};
+  context_->Caps.TextureUnits = 8;
+  Fake(glMultiTexCoord2fARB, +[](GLenum u, GLfloat s, GLfloat t) {
+    gCalls.push_back("multitexcoord2 " + Name(u) + " " + Text(s) + " " + Text(t));
+  });
+  Fake(glMultiTexCoord1fARB, nullptr);
+  Fake(glMultiTexCoord3fARB, nullptr);
+  Fake(glMultiTexCoord4fARB, nullptr);
+  context_->TexCoord1(2, 1);
+  context_->TexCoord2(2, 1, 2);
+  context_->TexCoord3(2, 1, 2, 3);
+  context_->TexCoord4(2, 1, 2, 3, 4);
+  EXPECT_EQ(gCalls, Calls{"multitexcoord2 unit1 1 2"});
+
+  Fake(glMultiTexCoord2fARB, nullptr);
+  context_->TexCoord2(2, 1, 2);
+  EXPECT_EQ(gCalls.size(), 1u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vertex and index lists
 
@@ -538,16 +560,29 @@ TEST_F(Korvo3dOpenglDrawTest, LockUsesTheListsCountAndChecksTheError) {
   gError = 1285;
   EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1285");
 
-  // Without the extension nothing is locked, but a pending error is still reported.
-  ExtensionStates[extEXT_compiled_vertex_array] = {};
-  gCalls.clear();
-  context_->LockVertexList(list);
-  context_->UnLockVertexList();
-  gError = 1282;
-  EXPECT_RAISES(context_->LockVertexList(list), smallSysUtils::Exception, "LockVertexList failed; errnum:1282");
-  gError = 1282;
-  EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1282");
-  EXPECT_TRUE(gCalls.empty());
+  // Without the extension, or with it listed but its entry points missing, nothing is locked,
+  // but a pending error is still reported.
+  const struct {
+    TExtensionState state;
+    bool entryPoints;
+    const char* what;
+  } cases[] = {{{}, true, "not listed"}, {{esUsable, esAdvertised}, false, "listed without its entry points"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExtensionStates[extEXT_compiled_vertex_array] = c.state;
+    if (!c.entryPoints) {
+      Fake(glLockArraysEXT, nullptr);
+      Fake(glUnlockArraysEXT, nullptr);
+    }
+    gCalls.clear();
+    context_->LockVertexList(list);
+    context_->UnLockVertexList();
+    gError = 1282;
+    EXPECT_RAISES(context_->LockVertexList(list), smallSysUtils::Exception, "LockVertexList failed; errnum:1282");
+    gError = 1282;
+    EXPECT_RAISES(context_->UnLockVertexList(), smallSysUtils::Exception, "UnLockVertexList failed; errnum:1282");
+    EXPECT_TRUE(gCalls.empty());
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Components/opengl/Korvo3dOpenglDevice.h"
 #include "Components/opengl/Korvo3dOpenglTexture.h"
 #include "assets/packer/PackWriter.h"
+#include "platform/graphics/GraphicFormats.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/opengl/TextureTestSupport.h"
@@ -44,6 +45,28 @@ std::string GreyTarga() {
   return TTgaHeader{.ImageType = 3, .Width = 2, .Height = 2, .PixelDepth = 8}.Bytes() + "\x10\x20\x30\x40";
 }
 
+// A reader for the pack's format list that makes 2 x 2 bitmaps of 16 bits per pixel, which the
+// texture image takes as luminance and alpha; the pack's own readers never make such bitmaps.
+// It accepts data that starts with "LA16".
+class TLuminanceAlphaGraphic : public TGraphicExGraphic {
+ public:
+  void LoadFromStream(TStream& stream) override {
+    stream.Seek(4, soFromCurrent);
+    SetPixelFormat(pf16bit);
+    SetWidth(2);
+    SetHeight(2);
+  }
+  static bool CanLoad(TStream& stream) {
+    char magic[4] = {};
+    const int32_t got = stream.Read(magic, 4);
+    stream.Seek(-got, soFromCurrent);
+    return got == 4 && std::string(magic, 4) == "LA16";
+  }
+  static std::unique_ptr<TGraphicExGraphic> Create() { return std::make_unique<TLuminanceAlphaGraphic>(); }
+};
+const TGraphicExGraphicClass kLuminanceAlphaClass = {"TLuminanceAlphaGraphic", &TLuminanceAlphaGraphic::CanLoad,
+                                                     &TLuminanceAlphaGraphic::Create};
+
 // The texture object behind the interface.
 T3dOpenglTexture& Object(const TRef<I3dTexture>& texture) { return dynamic_cast<T3dOpenglTexture&>(*texture); }
 
@@ -68,6 +91,7 @@ class FactoriesTest : public GLTestWindow {
     writer.Add("picture.tga", RedOverBlueTarga());
     writer.Add("photo.jpg", RedOverBlueJpeg());
     writer.Add("grey.tga", GreyTarga());
+    writer.Add("shade.la16", "LA16");
     writer.Commit();
     packStream_ = std::make_unique<TMemoryStream>();
     packStream_->WriteBuffer(writer.Bytes().data(), static_cast<int32_t>(writer.Bytes().size()));
@@ -221,6 +245,26 @@ TEST_F(FactoriesTest, ContextTexturesTakeTheContextsSizeAndKind) {
   EXPECT_RAISES(device_->CreateContextTexture(new TSourceContext(64, 1, 0), tfRGB, tk2D, line), ENotImplementedExeption,
                 "not implemeted");
   EXPECT_FALSE(line);
+}
+
+// A luminance-alpha picture has no texture format of its own when loaded by name; given one, it
+// loads.
+TEST_F(FactoriesTest, LoadTextureOfALuminanceAlphaPictureNeedsAFormat) {
+  static const bool registered = [] {
+    FileFormatList().RegisterFileFormat(kLuminanceAlphaClass);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  TRef<I3dImage> image(new T3dImage);
+  ASSERT_TRUE(image->TryLoadFromFile("shade.la16"));
+  ASSERT_EQ(image->GetFormat(), ffLuminanceAlpha);
+
+  TRef<I3dTexture> texture;
+  EXPECT_RAISES(texture = Load("shade.la16"), smallSysUtils::Exception, "not implemented");
+  texture = Load("shade.la16", tfLuminanceAlpha);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->GetFormat(), tfLuminanceAlpha);
+  EXPECT_EQ(texture->GetSize(0).Width, 2);
 }
 
 struct TImageFormatCase {

@@ -386,6 +386,25 @@ TEST_F(OpenglLights, EyeSpaceClipPlaneLeavesTheModelViewSelectedAndUnchanged) {
   EXPECT_EQ(ClipPlane(GL_CLIP_PLANE2), (std::vector<double>{0, 0, 1, 5}));
 }
 
+// Only the eye-space plane checks the GL error, through its matrix push: an error pending from an
+// earlier call is reported as the push's, and the plane is not set. A plane in model space
+// leaves the error pending.
+TEST_F(OpenglLights, EyeSpaceClipPlaneReportsAPendingErrorAsThePush) {
+  TRef<T3dOpenglContext> real = new T3dOpenglContext;
+  real->LoadIdentity(mkModelView);
+  glEnable(0x0001);
+  EXPECT_NO_THROW(real->SetClipPlane(1, false, 0, 1, 0, 0));
+  EXPECT_EQ(ClipPlane(GL_CLIP_PLANE0), (std::vector<double>{0, 1, 0, 0}));
+
+  EXPECT_RAISES(real->SetClipPlane(2, true, 0, 0, 1, 3), EMatrixExeption, "PushMatrix failed; errnum:1280");
+  EXPECT_EQ(ClipPlane(GL_CLIP_PLANE1), (std::vector<double>{0, 0, 0, 0}));
+  glEnable(0x0001);
+  const double equation[4] = {1, 0, 0, 0};
+  EXPECT_RAISES(real->SetClipPlaneD(3, true, equation), EMatrixExeption, "PushMatrix failed; errnum:1280");
+  EXPECT_EQ(ClipPlane(GL_CLIP_PLANE2), (std::vector<double>{0, 0, 0, 0}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(OpenglLights, ClipPlaneFromDoubles) {
   glMatrixMode(GL_MODELVIEW);
   glTranslatef(0, 3, 0);

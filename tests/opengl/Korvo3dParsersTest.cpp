@@ -173,4 +173,10 @@ TEST(VertexProgramTranslator, EmitsFromTheFirstThreeOperands) {
   EXPECT_EQ(line, "");
 }
 
+// Statements are parsed only from the tokenizer of a running translation; a translator that has
+// translated nothing has no tokenizer to parse from, so the parse step is not offered.
+template <class T>
+concept ParsesFromOutside = requires(T translator, TOperationRow row) { translator.ParseStatement(row); };
+static_assert(!ParsesFromOutside<TNvidiaVertexProgram>);
+
 }  // namespace

@@ -3,11 +3,16 @@
 #include "platform/win/DisplaySettings.h"
 
 #include <gtest/gtest.h>
+// After GoogleTest: the X headers' macros (None, Bool) would clash with it.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,25 +58,83 @@ class TFakeDriver : public IDisplayDriver {
   TDisplayMode current_{1024, 768, 32, 60};
 };
 
-TEST(DisplaySettings, XRandRListsTheTestServersOneMode) {
+using TSize = std::pair<uint32_t, uint32_t>;
+
+// What the X server itself says, read with XRandR on a connection of the test's own: the sizes
+// of the modes of the primary output (or the first connected one), the size it shows now and
+// the bits of a pixel of the screen's depth. Xvfb has one mode, the screen's size.
+struct TServerModes {
+  bool found = false;
+  std::set<TSize> sizes;
+  TSize current;
+  uint32_t bitsPerPixel = 0;
+};
+
+TServerModes ReadServerModes() {
+  TServerModes server;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return server;
+  const Window root = DefaultRootWindow(display);
+  int count = 0;
+  if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+    for (int i = 0; i < count; ++i)
+      if (formats[i].depth == DefaultDepth(display, DefaultScreen(display)))
+        server.bitsPerPixel = static_cast<uint32_t>(formats[i].bits_per_pixel);
+    XFree(formats);
+  }
+  server.current = {static_cast<uint32_t>(DisplayWidth(display, DefaultScreen(display))),
+                    static_cast<uint32_t>(DisplayHeight(display, DefaultScreen(display)))};
+  if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(display, root)) {
+    RROutput output = XRRGetOutputPrimary(display, root);
+    for (int i = 0; output == 0 && i < res->noutput; ++i) {
+      XRROutputInfo* info = XRRGetOutputInfo(display, res, res->outputs[i]);
+      if (info && info->connection == RR_Connected) output = res->outputs[i];
+      if (info) XRRFreeOutputInfo(info);
+    }
+    if (XRROutputInfo* info = output ? XRRGetOutputInfo(display, res, output) : nullptr) {
+      for (int i = 0; i < res->nmode; ++i) {
+        const XRRModeInfo& mode = res->modes[i];
+        for (int k = 0; k < info->nmode; ++k)
+          if (info->modes[k] == mode.id) server.sizes.insert({mode.width, mode.height});
+      }
+      if (XRRCrtcInfo* crtc = info->crtc ? XRRGetCrtcInfo(display, res, info->crtc) : nullptr) {
+        server.current = {crtc->width, crtc->height};
+        XRRFreeCrtcInfo(crtc);
+      }
+      server.found = !server.sizes.empty();
+      XRRFreeOutputInfo(info);
+    }
+    XRRFreeScreenResources(res);
+  }
+  XCloseDisplay(display);
+  return server;
+}
+
+// Nothing here asks for a mode other than the one shown, so the test runs on any X server,
+// a developer's own display included.
+TEST(DisplaySettings, XRandRListsTheServersModes) {
+  const TServerModes server = ReadServerModes();
+  ASSERT_TRUE(server.found) << "the X server lists no output modes";
+  std::set<TSize> listed;
   DEVMODEA m{};
-  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, 0, &m));
-  EXPECT_EQ(m.dmSize, sizeof(DEVMODEA));
-  EXPECT_EQ(m.dmPelsWidth, 1024u);
-  EXPECT_EQ(m.dmPelsHeight, 768u);
-  EXPECT_EQ(m.dmBitsPerPel, 32u);  // a 24-bit screen stores 32 bits a pixel
-  EXPECT_EQ(m.dmFields, DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY);
-  EXPECT_FALSE(EnumDisplaySettingsA(nullptr, 1, &m));
+  for (DWORD n = 0; EnumDisplaySettingsA(nullptr, n, &m); ++n) {
+    ASSERT_LT(n, 100000u) << "the enumeration does not end";
+    EXPECT_EQ(m.dmSize, sizeof(DEVMODEA));
+    EXPECT_EQ(m.dmBitsPerPel, server.bitsPerPixel);  // a 24-bit screen stores 32 bits a pixel
+    EXPECT_EQ(m.dmFields, DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY);
+    listed.insert({m.dmPelsWidth, m.dmPelsHeight});
+  }
+  EXPECT_EQ(listed, server.sizes);
   EXPECT_FALSE(EnumDisplaySettingsA("\\\\.\\DISPLAY2", 0, &m));
 
-  // The one mode is the current one: asking for it changes nothing and succeeds.
-  const DEVMODEA same = Request(kSize | DM_BITSPERPEL, 1024, 768, 32, 0);
+  // Asking for the mode shown changes nothing and succeeds; a size no mode has is refused.
+  const DEVMODEA same = Request(kSize | DM_BITSPERPEL, server.current.first, server.current.second,
+                                server.bitsPerPixel, 0);
   EXPECT_EQ(ChangeDisplaySettingsA(&same, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
-  const DEVMODEA other = Request(kSize, 640, 480, 0, 0);
-  EXPECT_EQ(ChangeDisplaySettingsA(&other, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+  const DEVMODEA none = Request(kSize, server.sizes.rbegin()->first + 1, 1, 0, 0);
+  EXPECT_EQ(ChangeDisplaySettingsA(&none, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
   EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
-  EXPECT_TRUE(EnumDisplaySettingsA(nullptr, 0, &m));
-  EXPECT_EQ(m.dmPelsWidth, 1024u);
+  EXPECT_EQ(ReadServerModes().current, server.current);
 }
 
 TEST(DisplaySettings, ModesEnumerateInTheDriversOrder) {

@@ -26,6 +26,13 @@ std::pair<unsigned, unsigned> ServerSize(unsigned long xwindow) {
   return {width, height};
 }
 
+// The screen's size as the test server has it (Xlib's record of it, taken at connection).
+std::pair<unsigned, unsigned> ScreenSize() {
+  Display* display = GetXDisplay();
+  const int screen = DefaultScreen(display);
+  return {unsigned(DisplayWidth(display, screen)), unsigned(DisplayHeight(display, screen))};
+}
+
 // The decorations field of the window's _MOTIF_WM_HINTS, or -1 when it has none.
 long Decorations(unsigned long xwindow) {
   Display* display = GetXDisplay();
@@ -82,7 +89,7 @@ TEST_F(WindowTest, ClearingCaptionAndSizingFrameRemovesTheFrame) {
   ASSERT_TRUE(SetWindowPos(top_, HWND_TOP, 0, 0, GetDeviceCaps(desktop, HORZRES),
                            GetDeviceCaps(desktop, VERTRES), SWP_FRAMECHANGED));
   EXPECT_EQ(Decorations(GetXWindow(top_)), 0);
-  EXPECT_EQ(ServerSize(GetXWindow(top_)), std::make_pair(1024u, 768u));
+  EXPECT_EQ(ServerSize(GetXWindow(top_)), ScreenSize());
 }
 
 TEST_F(WindowTest, SetWindowPosMovesAndSizes) {
@@ -121,8 +128,8 @@ TEST(Desktop, SizeIsTheScreenOfTheTestServer) {
   ASSERT_NE(desktop, 0u);
   EXPECT_EQ(GetDesktopWindow(), desktop);
   const HDC dc = GetDC(desktop);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1024);
-  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 768);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), int(ScreenSize().first));
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), int(ScreenSize().second));
   EXPECT_EQ(GetDeviceCaps(dc, 12), 0);
   EXPECT_EQ(GetDeviceCaps(0, HORZRES), 0);
   EXPECT_EQ(ReleaseDC(desktop, dc), 1);
