@@ -1,0 +1,39 @@
+// What the view tests compare with: where a pixel of the frame lands in the camera's space (the
+// camera part's 60 degree perspective from 9 units in front of the origin, looking down -z), and
+// the colour a text view's picture puts there.
+#pragma once
+
+#include <optional>
+
+#include "tests/show/LayerFrames.h"
+
+// A point of a plane z = const of the camera's space.
+struct TPlanePoint {
+  double X, Y;
+};
+
+// The camera part's view on a frame of width x height.
+class TCameraView {
+ public:
+  TCameraView(int width, int height) : Width(width), Height(height) {}
+
+  // The point of the plane z = Z under the centre of pixel (x, y), y from the bottom.
+  TPlanePoint At(int x, int y, double Z) const;
+  // The extent of one pixel in the plane z = Z.
+  double PixelSize(double Z) const;
+
+  int Width;
+  int Height;
+};
+
+// A text view's quad: its centre and size in the camera's space.
+struct TViewQuad {
+  double X, Y, Z;
+  double Width, Height;
+};
+
+// The colour at pixel (x, y) of the picture on the quad, alpha-blended over black (black beside
+// the quad); none within a pixel and a half of the quad's edges, where the pixel's cover is not
+// worked out.
+std::optional<TRgba> ViewPixel(const TPackPicture& picture, const TViewQuad& quad, const TCameraView& view, int x,
+                               int y);
