@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <optional>
 #include <ostream>
@@ -33,6 +32,16 @@ struct TPose {
   double X, Y, Z, Angle;
 };
 
+// Whether the path's four values are the pose, to a ten-thousandth.
+testing::AssertionResult PoseIs(const std::vector<double>& values, const TPose& pose) {
+  const double want[4] = {pose.X, pose.Y, pose.Z, pose.Angle};
+  if (values.size() != 4) return testing::AssertionFailure() << values.size() << " values";
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(values[i] - want[i]) > 1e-4)
+      return testing::AssertionFailure() << "value " << i << " is " << values[i] << ", not " << want[i];
+  return testing::AssertionSuccess();
+}
+
 // The pulse factor at demo time t, as the part passes it on.
 double Pulse(double t) { return static_cast<float>(1.02L + 0.02L * std::sin(4.0L * t)); }
 
@@ -57,26 +66,13 @@ std::optional<TRgba> CopiesPixel(const TPose& pose, double t, const TCameraView&
   return TRgba{covering * kFifth[0] / 255, covering * kFifth[1] / 255, covering * kFifth[2] / 255, 0};
 }
 
-// Drawn right after the logo with the same times: keeps the path's output of each frame, by
-// demo time.
-class TPoseRecorder : public TDemoPart {
- public:
-  void Draw(bool First) override {
-    TDemoPart::Draw(First);
-    const TAnimValueArray& at = Show->Path->Output;
-    Poses[Timing->GetTotalTime()] = {at[0].Value, at[1].Value, at[2].Value, at[3].Value};
-  }
-  TTextShow* Show = nullptr;
-  std::map<double, TPose> Poses;
-};
-
 class TextShowTest : public ShowPlayerTest {
  protected:
   // The logo part with its recorder.
-  TPoseRecorder* AddRecorded(float start, float end) {
+  TPathRecorder* AddRecorded(float start, float end) {
     auto* show = Add<TTextShow>(start, end);
-    auto* recorder = Add<TPoseRecorder>(start, end);
-    recorder->Show = show;
+    auto* recorder = Add<TPathRecorder>(start, end);
+    recorder->Path = &show->Path;
     return recorder;
   }
 };
@@ -96,16 +92,13 @@ class TextShowFrameTest : public TextShowTest, public testing::WithParamInterfac
 TEST_P(TextShowFrameTest, TheCopiesAddUpAroundThePathsPositionAndPulseWithTheDemoClock) {
   const TFrameCase& c = GetParam();
   Add<TCamera>(0, 0);
-  TPoseRecorder* recorder = AddRecorded(static_cast<float>(c.time - c.localTime), 200);
+  TPathRecorder* recorder = AddRecorded(static_cast<float>(c.time - c.localTime), 200);
   TFrameProbe* probe = RunThrough({c.time});
   ASSERT_EQ(probe->Shots.size(), 1u);
   const TShot& shot = probe->Shots[0];
-  const auto at = recorder->Poses.find(shot.Time);
-  ASSERT_NE(at, recorder->Poses.end());
-  EXPECT_NEAR(at->second.X, c.pose.X, 1e-4);
-  EXPECT_NEAR(at->second.Y, c.pose.Y, 1e-4);
-  EXPECT_NEAR(at->second.Z, c.pose.Z, 1e-4);
-  EXPECT_NEAR(at->second.Angle, c.pose.Angle, 1e-4);
+  const auto at = recorder->Values.find(shot.Time);
+  ASSERT_NE(at, recorder->Values.end());
+  EXPECT_TRUE(PoseIs(at->second, c.pose));
   const TCameraView view(width_, height_);
   EXPECT_TRUE(FrameMatchesWhereKnown(
       shot.Frame, [&](int x, int y) { return CopiesPixel(c.pose, shot.Time, view, x, y); }, 2,
@@ -126,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The keys sit at four times their table times; past the last one the logo stays there.
 TEST_F(TextShowTest, ThePathPassesItsKeysAtTheirStretchedTimes) {
   Add<TCamera>(0, 0);
-  TPoseRecorder* recorder = AddRecorded(10, 60);
+  TPathRecorder* recorder = AddRecorded(10, 60);
   const std::vector<std::pair<double, TPose>> keys = {
       {10.0, {-45, 0, -30, 0}}, {14.0, {-15, 0, -30, 0}},  {18.0, {-5, 0, -5, 45}},
       {26.0, {15, 0, -30, -45}}, {30.0, {45, 0, -30, -45}}, {34.0, {55, 0, -30, -45}},
@@ -138,13 +131,9 @@ TEST_F(TextShowTest, ThePathPassesItsKeysAtTheirStretchedTimes) {
   ASSERT_EQ(probe->Shots.size(), keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "at " << keys[i].first << " s");
-    const auto at = recorder->Poses.find(probe->Shots[i].Time);
-    ASSERT_NE(at, recorder->Poses.end());
-    const TPose& want = keys[i].second;
-    EXPECT_NEAR(at->second.X, want.X, 1e-4);
-    EXPECT_NEAR(at->second.Y, want.Y, 1e-4);
-    EXPECT_NEAR(at->second.Z, want.Z, 1e-4);
-    EXPECT_NEAR(at->second.Angle, want.Angle, 1e-4);
+    const auto at = recorder->Values.find(probe->Shots[i].Time);
+    ASSERT_NE(at, recorder->Values.end());
+    EXPECT_TRUE(PoseIs(at->second, keys[i].second));
   }
 }
 

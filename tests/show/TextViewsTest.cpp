@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include <iterator>
 #include <vector>
 
 #include "show/Parts/Camera.h"
@@ -16,19 +15,6 @@ namespace {
 
 constexpr int kTolerance = 3;
 
-// Drawn right after a view with the same times: keeps the position the view's path gave it in
-// each frame, by demo time.
-class TPathRecorder : public TDemoPart {
- public:
-  void Draw(bool First) override {
-    TDemoPart::Draw(First);
-    const TAnimValueArray& at = View->Path->Output;
-    Positions[Timing->GetTotalTime()] = {at[0].Value, at[1].Value, at[2].Value};
-  }
-  TImageView* View = nullptr;
-  std::map<double, std::vector<double>> Positions;
-};
-
 class TextViewsTest : public ShowPlayerTest {
  protected:
   // The view class Part with its recorder, at the show's times.
@@ -36,7 +22,7 @@ class TextViewsTest : public ShowPlayerTest {
   TPathRecorder* AddRecorded(float start, float end) {
     auto* view = Add<Part>(start, end);
     auto* recorder = Add<TPathRecorder>(start, end);
-    recorder->View = view;
+    recorder->Path = &view->Path;
     return recorder;
   }
 };
@@ -75,8 +61,9 @@ TEST_F(TextViewsTest, EachTextScrollsUpAlongItsPathAndStaysAtItsEnd) {
         width_ * height_ / 2));
     // Also where the text is out of the view.
     const TPathRecorder* recorder = c.z > 0 ? first : second;
-    const auto at = recorder->Positions.find(probe->Shots[i].Time);
-    ASSERT_NE(at, recorder->Positions.end());
+    const auto at = recorder->Values.find(probe->Shots[i].Time);
+    ASSERT_NE(at, recorder->Values.end());
+    ASSERT_EQ(at->second.size(), 3u);
     EXPECT_NEAR(at->second[0], c.x, 1e-6);
     EXPECT_NEAR(at->second[1], c.y, 1e-5);
     EXPECT_NEAR(at->second[2], c.z, 1e-6);

@@ -1,4 +1,4 @@
-// The view tests' camera and pictures.
+// The view tests' camera, pictures and path recorder.
 #include "tests/show/ViewFrames.h"
 
 #include <cmath>
@@ -40,4 +40,11 @@ std::optional<TRgba> ViewPixel(const TPackPicture& picture, const TViewQuad& qua
   if ((inT && NearEdge(s, ms)) || (inS && NearEdge(t, mt))) return std::nullopt;
   if (s < 0 || s > 1 || t < 0 || t > 1) return TRgba{0, 0, 0, 0};
   return Blend(picture.Filtered(s, t, true), 1.0, TRgba{0, 0, 0, 0});
+}
+
+void TPathRecorder::Draw(bool First) {
+  TDemoPart::Draw(First);
+  std::vector<double>& values = Values[Timing->GetTotalTime()];
+  values.clear();
+  for (const TAnimValue& value : (*Path)->Output) values.push_back(value.Value);
 }

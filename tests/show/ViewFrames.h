@@ -1,10 +1,15 @@
 // What the view tests compare with: where a pixel of the frame lands in the camera's space (the
 // camera part's 60 degree perspective from 9 units in front of the origin, looking down -z), and
-// the colour a text view's picture puts there.
+// the colour a text view's picture puts there; and a part that keeps what a view's path gave.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "Components/demo/demo3d.h"
+#include "Components/scene/Anim.h"
 #include "tests/show/LayerFrames.h"
 
 // A point of a plane z = const of the camera's space.
@@ -37,3 +42,13 @@ struct TViewQuad {
 // worked out.
 std::optional<TRgba> ViewPixel(const TPackPicture& picture, const TViewQuad& quad, const TCameraView& view, int x,
                                int y);
+
+// Added right after a view, with the view's times: keeps the values the view's path gave it in
+// each frame, by demo time.
+class TPathRecorder : public TDemoPart {
+ public:
+  void Draw(bool First) override;
+
+  const std::unique_ptr<TAnim>* Path = nullptr;
+  std::map<double, std::vector<double>> Values;
+};
