@@ -107,6 +107,100 @@ void BeginMaterial(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, s
   for (uint32_t v : material.Extra) w.UInt(v);
 }
 
+void WriteUnnamedNode(P3dWriter& w, int32_t id, const float (&position)[3], const float (&rotation)[4],
+                      const float (&scale)[3]) {
+  w.BeginChunk(kIprs, 0x101);
+  w.Int(id);
+  w.Floats(position);
+  w.Floats(rotation);
+  w.Floats(scale);
+  w.EndChunk();
+}
+
+void WriteCamera(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                 float fieldOfView, float farPlane, float nearPlane) {
+  w.BeginChunk(kCamr, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.Float(fieldOfView);
+  w.Float(farPlane);
+  w.Float(nearPlane);
+  w.UInt(0);
+  w.EndChunk();
+}
+
+void WriteHelper(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name) {
+  w.BeginChunk(kHlpr, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.UInt(0);
+  w.EndChunk();
+}
+
+void WriteLight(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                const Light& light) {
+  w.BeginChunk(kLght, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.UInt(0);  // 0: reserved
+  w.UInt(0);
+  w.Int(light.Spot);  // 8
+  w.Int(light.Directional);
+  w.Floats(light.Color);  // 16
+  w.Float(light.Multiplier);
+  w.UInt(0);  // 32: reserved
+  w.UInt(0);
+  w.Int(light.DiffuseOn);  // 40
+  w.Int(light.SpecularOn);
+  for (int i = 0; i < 4; ++i) w.UInt(0);  // 48: reserved
+  w.Float(light.ConeAngle);               // 64
+  for (int i = 0; i < 7; ++i) w.UInt(0);  // 68: reserved, to 96
+  w.EndChunk();
+}
+
+void WriteMap(P3dWriter& w, uint32_t version, int32_t mapKind, int32_t mapParam, const uint32_t (&pair1)[2],
+              const uint32_t (&pair2)[2], int32_t extra) {
+  w.BeginChunk(kMmap, version);
+  w.Int(mapKind);
+  w.Int(mapParam);
+  for (uint32_t v : pair1) w.UInt(v);
+  for (uint32_t v : pair2) w.UInt(v);
+  if (version == 0x102) w.Int(extra);
+  w.EndChunk();
+}
+
+void WriteImage(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                int32_t hasPixels, int32_t width, int32_t height, int32_t pixelSize, int32_t rowLength,
+                std::string_view pixels) {
+  w.BeginChunk(kTxtr, 0x101);
+  w.NamedPrefix(id, parentId, linkId, name);
+  w.Int(hasPixels);
+  if (hasPixels > 0) {
+    w.Int(width);
+    w.Int(height);
+    w.Int(pixelSize);
+    w.Int(rowLength);
+    w.Bytes(pixels);
+  }
+  w.EndChunk();
+}
+
+void WriteController(P3dWriter& w, const Controller& controller, std::span<const float> keys) {
+  BeginController(w, controller, keys);
+  w.EndChunk();
+}
+
+void BeginController(P3dWriter& w, const Controller& controller, std::span<const float> keys) {
+  w.BeginChunk(kCtrl, 0x101);
+  w.Int(controller.Id);
+  w.Int(controller.LinkId);
+  w.Int(controller.Kind);
+  w.Int(controller.HasKeys);
+  w.Int(controller.KeySize);
+  if (controller.HasKeys == 1) {
+    w.Int(controller.KeyCount);
+    w.Int(controller.TimeStep);
+    w.Floats(keys);
+  }
+}
+
 int32_t MeshVertexSize(uint32_t flags) {
   int32_t size = 0;
   if (flags & 0x02) size += 3;

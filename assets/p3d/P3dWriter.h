@@ -100,6 +100,57 @@ void WriteMesh(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::
                const float (&pivot)[7], uint32_t flags, int32_t vertexCount, std::span<const float> vertices,
                std::span<const uint32_t> indices, std::span<const FaceGroup> groups);
 
+// IPRS 0x101: the id, then position, rotation quaternion (X, Y, Z, W) and scale; no name.
+void WriteUnnamedNode(P3dWriter& w, int32_t id, const float (&position)[3], const float (&rotation)[4],
+                      const float (&scale)[3]);
+
+// CAMR 0x101: the named prefix, field of view, far and near planes and 4 reserved bytes.
+void WriteCamera(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                 float fieldOfView, float farPlane, float nearPlane);
+
+// HLPR 0x101: the named prefix and 4 unused bytes.
+void WriteHelper(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name);
+
+// LGHT 0x101: the named prefix and a 96-byte block; the fields not listed here are zero.
+struct Light {
+  int32_t Spot = 0;         // > 0: a spot light
+  int32_t Directional = 0;  // > 0: a directional light
+  float Color[3] = {1, 1, 1};
+  float Multiplier = 1;
+  int32_t DiffuseOn = 1;
+  int32_t SpecularOn = 1;
+  float ConeAngle = 0;  // full cone, degrees
+};
+void WriteLight(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                const Light& light);
+
+// MMAP 0x101 or 0x102 (one more int, `extra`): kind, parameter and two pairs of 32-bit values.
+// Written inside an open material chunk, it is that material's map.
+void WriteMap(P3dWriter& w, uint32_t version, int32_t mapKind, int32_t mapParam, const uint32_t (&pair1)[2],
+              const uint32_t (&pair2)[2], int32_t extra = 0);
+
+// TXTR 0x101: the named prefix, then HasPixels; when it is above 0, width, height, pixel size,
+// row length (in pixels) and the pixel bytes as given.
+void WriteImage(P3dWriter& w, int32_t id, int32_t parentId, int32_t linkId, std::string_view name,
+                int32_t hasPixels, int32_t width, int32_t height, int32_t pixelSize, int32_t rowLength,
+                std::string_view pixels);
+
+// CTRL 0x101: id, link id, kind (2 position keys, 4 position and rotation keys), HasKeys and
+// the key size; when HasKeys is 1, key count, time step and the key values as given (key size
+// values per key: position X, Y, Z, then rotation X, Y, Z, W).
+struct Controller {
+  int32_t Id = 0;
+  int32_t LinkId = -1;
+  int32_t Kind = 4;
+  int32_t HasKeys = 1;
+  int32_t KeySize = 7;
+  int32_t KeyCount = 0;
+  int32_t TimeStep = 160;
+};
+void WriteController(P3dWriter& w, const Controller& controller, std::span<const float> keys);
+// The same chunk left open, for chunks nested behind its payload.
+void BeginController(P3dWriter& w, const Controller& controller, std::span<const float> keys);
+
 // Floats per vertex for a mesh's flags: 0x02 position 3, 0x08 normal 3, 0x10 colour 3,
 // 0x20 four values, 0x40 texture coordinates 2.
 int32_t MeshVertexSize(uint32_t flags);

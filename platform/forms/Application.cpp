@@ -6,6 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/ErrorBox.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
 
@@ -70,12 +80,51 @@ void TApplication::Terminate() {
   }
 }
 
+// The forms live as long as the program: the list is never destroyed, so no exit handler
+// frees windows after the toolkit is gone.
+void TApplication::AddForm(TForm* form) {
+  static auto* forms = new std::vector<TForm*>;
+  forms->push_back(form);
+}
+
+void TApplication::HandleMessage() {
+  Initialize();
+  // The toolkit's wait without a time answers at once while no window is shown.
+  Fl::wait(1e20);
+  RetrieveQuit();
+}
+
 void TApplication::Run() {
   Initialize();
   RetrieveQuit();
-  while (!terminated_) {
-    // The toolkit's wait without a time answers at once while no window is shown.
-    Fl::wait(1e20);
-    RetrieveQuit();
+  if (mainForm_ && !terminated_) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+namespace {
+
+// The unqualified name of the class of the exception being handled.
+std::string CurrentExceptionClassName() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (!type) return "";
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                         std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : type->name();
+  if (const size_t scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
+  return name;
+}
+
+}  // namespace
+
+void TApplication::HandleException() {
+  std::string text;
+  try {
+    throw;
+  } catch (const Exception& e) {
+    text = e.Message;
+  } catch (...) {
+    text = CurrentExceptionClassName();
   }
+  ShowErrorBox(text);
 }

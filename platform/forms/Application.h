@@ -1,7 +1,11 @@
 // The application object of the forms layer: message dispatch over FLTK's event loop, serving
 // the toolkit's forms and the window layer's own windows on one X connection, and the quit
 // request. Terminate posts a quit that the next dispatch retrieves; only then is Terminated set.
+// It creates the program's forms (the first one is the main form) and shows the exceptions that
+// escape their handlers in the error box.
 #pragma once
+
+class TForm;
 
 class TApplication {
  public:
@@ -15,15 +19,32 @@ class TApplication {
   // Posts the quit request.
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Dispatches messages, waiting for them, until a quit was retrieved.
+  // Waits for messages and dispatches them once; a quit retrieved here sets Terminated.
+  void HandleMessage();
+  // Shows the main form, if there is one and no quit was retrieved, then dispatches messages,
+  // waiting for them, until a quit was retrieved (closing the main form posts one).
   void Run();
+
+  // Creates a form of class F into reference (set before its creation handler runs), which the
+  // application keeps for the program's life; the first form created becomes the main form once
+  // its creation is over. Defined with the forms.
+  template <class F>
+  void CreateForm(F*& reference);
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the exception being handled (call it inside a catch block) in the error box: the
+  // platform's exceptions with their message, any other by its class name.
+  void HandleException();
 
  private:
   void RetrieveQuit();
+  void AddForm(TForm* form);
+  void SetMainForm(TForm* form) { mainForm_ = form; }
 
   bool initialized_ = false;
   bool quitPosted_ = false;
   bool terminated_ = false;
+  TForm* mainForm_ = nullptr;
 };
 
 // The program's one application object.

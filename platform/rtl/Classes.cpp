@@ -25,26 +25,37 @@ void TComponent::Remove(TComponent* child) {
   components_.erase(std::remove(components_.begin(), components_.end(), child), components_.end());
 }
 
-int32_t TStrings::Add(const std::string& s) {
-  items_.push_back(s);
+int32_t TStrings::AddObject(const std::string& s, TObject* object) {
+  items_.push_back(TItem{s, object});
+  Changed();
   return Count() - 1;
+}
+
+void TStrings::Clear() {
+  items_.clear();
+  Changed();
 }
 
 const std::string& TStrings::Strings(int32_t index) const {
   if (index < 0 || index >= Count()) throw EListError::IndexOutOfBounds(index);
-  return items_[static_cast<size_t>(index)];
+  return items_[static_cast<size_t>(index)].text;
+}
+
+TObject* TStrings::Objects(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EListError::IndexOutOfBounds(index);
+  return items_[static_cast<size_t>(index)].object;
 }
 
 int32_t TStrings::IndexOf(const std::string& s) const {
   const std::string wanted = UpperCase(s);
-  const auto it = std::find_if(items_.begin(), items_.end(), [&](const std::string& item) {
-    return item.size() == wanted.size() && UpperCase(item) == wanted;
+  const auto it = std::find_if(items_.begin(), items_.end(), [&](const TItem& item) {
+    return item.text.size() == wanted.size() && UpperCase(item.text) == wanted;
   });
   return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
 }
 
 std::string TStrings::Text() const {
   std::string text;
-  for (const auto& s : items_) text += s + "\r\n";
+  for (const auto& item : items_) text += item.text + "\r\n";
   return text;
 }

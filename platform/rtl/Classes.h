@@ -39,21 +39,32 @@ class TComponent : public TObject {
   uint32_t state_ = 0;
 };
 
-// An ordered list of strings.
+// An ordered list of strings, each with an object it refers to (not owned; null by default).
+// A derived list hears of every change through Changed.
 class TStrings : public TObject {
  public:
-  int32_t Add(const std::string& s);
-  void Clear() { items_.clear(); }
+  int32_t Add(const std::string& s) { return AddObject(s, nullptr); }
+  int32_t AddObject(const std::string& s, TObject* object);
+  void Clear();
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // The string at index; outside 0..Count-1 raises "List index out of bounds (%d)".
   const std::string& Strings(int32_t index) const;
+  // The object of the string at index; outside 0..Count-1 raises as Strings does.
+  TObject* Objects(int32_t index) const;
   // Index of the first string equal to s, ignoring the case of ASCII letters; -1 when none.
   int32_t IndexOf(const std::string& s) const;
   // The lines, each followed by a line break (CR LF).
   std::string Text() const;
 
+ protected:
+  virtual void Changed() {}
+
  private:
-  std::vector<std::string> items_;
+  struct TItem {
+    std::string text;
+    TObject* object;
+  };
+  std::vector<TItem> items_;
 };
 
 class TStringList : public TStrings {};

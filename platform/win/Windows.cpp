@@ -91,7 +91,7 @@ Window CreateXWindow(Display* display, Window parent, int x, int y, int width, i
                      const XVisualInfo* visual, Colormap colormap) {
   XSetWindowAttributes attributes = {};
   attributes.background_pixmap = None;
-  attributes.event_mask = StructureNotifyMask;
+  attributes.event_mask = StructureNotifyMask | ExposureMask;
   unsigned long mask = CWBackPixmap | CWEventMask;
   int depth = CopyFromParent;
   Visual* xvisual = CopyFromParent;
@@ -278,8 +278,9 @@ int GetWindowTextA(HWND window, char* text, int maxCount) {
 
 namespace {
 
-// Creates, records and maps a shown window of this layer under parent; top-level windows get
-// their title and frame properties first. 0 when the server refuses.
+// Creates and records a window of this layer under parent, mapped when its style has
+// WS_VISIBLE; top-level windows get their title and frame properties first. 0 when the server
+// refuses.
 HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, int y, int width, int height,
                        LONG style) {
   Display* display = GetXDisplay();
@@ -289,7 +290,7 @@ HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, i
   if (!window.xwindow) return 0;
   window.parent = parent;
   window.topLevel = topLevel;
-  window.mapped = true;
+  window.mapped = (style & WS_VISIBLE) != 0;
   window.x = x;
   window.y = y;
   window.width = std::max(width, 0);
@@ -298,7 +299,7 @@ HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, i
   window.text = title ? title : "";
   TXErrorTrap trap;
   if (topLevel) ApplyTopLevelProperties(display, window);
-  XMapWindow(display, window.xwindow);
+  if (window.mapped) XMapWindow(display, window.xwindow);
   const HWND handle = AddWindow(display, window);
   if (trap.Release("Cannot create window") != 0 || !handle) {
     if (handle) ForgetWindow(display, handle, *FindWindow(handle));
@@ -317,8 +318,26 @@ HWND CreateTopLevelWindow(const char* title, int x, int y, int width, int height
                            WS_OVERLAPPEDWINDOW | WS_VISIBLE);
 }
 
-HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height) {
-  return CreateShownWindow(parent, false, nullptr, x, y, width, height, WS_CHILD | WS_VISIBLE);
+HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height, bool shown) {
+  return CreateShownWindow(parent, false, nullptr, x, y, width, height, shown ? WS_CHILD | WS_VISIBLE : WS_CHILD);
+}
+
+BOOL SetNativeParent(HWND window, unsigned long parent, int x, int y, bool shown) {
+  Display* display = GetXDisplay();
+  TWindow* w = FindWindow(window);
+  if (!display || !w || w->desktop || w->topLevel || !parent) return 0;
+  TXErrorTrap trap;
+  // Unmapped first: a mapped window would be mapped again in its new parent at once.
+  XUnmapWindow(display, w->xwindow);
+  XReparentWindow(display, w->xwindow, parent, x, y);
+  if (shown) XMapWindow(display, w->xwindow);
+  if (trap.Release("Cannot move window") != 0) return 0;
+  w->parent = parent;
+  w->x = x;
+  w->y = y;
+  w->mapped = shown;
+  w->style = shown ? w->style | WS_VISIBLE : w->style & ~WS_VISIBLE;
+  return 1;
 }
 
 BOOL DestroyWindow(HWND window) {

@@ -72,11 +72,16 @@ int GetWindowTextA(HWND window, char* text, int maxCount);
 
 // A new top-level X window (style WS_OVERLAPPEDWINDOW | WS_VISIBLE), shown; 0 on failure.
 HWND CreateTopLevelWindow(const char* title, int x, int y, int width, int height);
-// The drawing control's window: a shown X child window of parent (an X window id, of the
-// toolkit's form or GetXWindow of a window of this layer) with its own device context and no
-// background (style WS_CHILD | WS_VISIBLE). It selects no input events, so keys and the
-// pointer reach the form. 0 on failure.
-HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height);
+// The drawing control's window: an X child window of parent (an X window id, of the toolkit's
+// form or GetXWindow of a window of this layer) with its own device context and no background
+// (style WS_CHILD, with WS_VISIBLE when shown). It selects no input events, so keys and the
+// pointer reach the form; its exposures reach whoever dispatches the connection's events.
+// 0 on failure.
+HWND CreateNativeChildWindow(unsigned long parent, int x, int y, int width, int height, bool shown = true);
+// Moves a window of this layer into another X parent at (x, y), shown or hidden, keeping its
+// handle, size and contents; a toolkit parks its controls' windows on the root window this way
+// while their form has no X window. False for an unknown window or a refused parent.
+BOOL SetNativeParent(HWND window, unsigned long parent, int x, int y, bool shown);
 // Destroys the window, its GLX window and its device context; rendering contexts stay.
 BOOL DestroyWindow(HWND window);
 // The X window behind window at present (SetPixelFormat may replace it), or 0.

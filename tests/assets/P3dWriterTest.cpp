@@ -101,4 +101,74 @@ TEST(P3dWriter, MeshVertexDataMustMatchItsFlags) {
   EXPECT_THROW(p3d::WriteMesh(w, 1, 0, -1, "m", pivot, 0x4A, 1, vertices, {}, {}), std::invalid_argument);
 }
 
+// Payload sizes of the other chunks: prefix (16 bytes and the name) where named, then fields.
+TEST(P3dWriter, ThePayloadsHaveTheirFormatsSizes) {
+  struct Case {
+    const char* what;
+    void (*write)(p3d::P3dWriter&);
+    uint32_t tag, version, payload;
+  } cases[] = {
+      {"unnamed node", [](p3d::P3dWriter& w) { p3d::WriteUnnamedNode(w, 1, {1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}); },
+       p3d::kIprs, 0x101, 44},
+      {"camera", [](p3d::P3dWriter& w) { p3d::WriteCamera(w, 1, 0, -1, "cam", 60, 1000, 1); }, p3d::kCamr, 0x101,
+       16 + 3 + 16},
+      {"helper", [](p3d::P3dWriter& w) { p3d::WriteHelper(w, 1, 0, -1, "h"); }, p3d::kHlpr, 0x101, 16 + 1 + 4},
+      {"light", [](p3d::P3dWriter& w) { p3d::WriteLight(w, 1, 0, -1, "l", p3d::Light{}); }, p3d::kLght, 0x101,
+       16 + 1 + 96},
+      {"map 0x101", [](p3d::P3dWriter& w) { p3d::WriteMap(w, 0x101, 1, 0, {1, 2}, {3, 4}); }, p3d::kMmap, 0x101, 24},
+      {"map 0x102", [](p3d::P3dWriter& w) { p3d::WriteMap(w, 0x102, 1, 0, {1, 2}, {3, 4}); }, p3d::kMmap, 0x102, 28},
+      {"image", [](p3d::P3dWriter& w) { p3d::WriteImage(w, 1, 0, -1, "i", 1, 2, 1, 3, 2, "abcdef"); }, p3d::kTxtr,
+       0x101, 16 + 1 + 4 + 16 + 6},
+      {"image without pixels", [](p3d::P3dWriter& w) { p3d::WriteImage(w, 1, 0, -1, "i", 0, 2, 1, 3, 2, ""); },
+       p3d::kTxtr, 0x101, 16 + 1 + 4},
+      {"controller without keys",
+       [](p3d::P3dWriter& w) {
+         p3d::Controller c;
+         c.HasKeys = 0;
+         p3d::WriteController(w, c, {});
+       },
+       p3d::kCtrl, 0x101, 20},
+      {"controller with a key",
+       [](p3d::P3dWriter& w) {
+         p3d::Controller c;
+         c.KeyCount = 1;
+         const float values[7] = {1, 2, 3, 0, 0, 0, 1};
+         p3d::WriteController(w, c, values);
+       },
+       p3d::kCtrl, 0x101, 28 + 28},
+  };
+  for (const Case& c : cases) {
+    p3d::P3dWriter w;
+    c.write(w);
+    const std::string& d = w.Data();
+    EXPECT_EQ(U32At(d, 4), c.tag) << c.what;
+    EXPECT_EQ(U32At(d, 8), c.version) << c.what;
+    EXPECT_EQ(U32At(d, 12), c.payload) << c.what;
+    EXPECT_EQ(d.size(), c.payload + 20) << c.what;
+  }
+}
+
+TEST(P3dWriter, TheLightBlockHoldsItsFieldsAtTheirOffsets) {
+  p3d::Light light;
+  light.Spot = 1;
+  light.Directional = 2;
+  light.Color[1] = 0.5f;
+  light.Multiplier = 3;
+  light.DiffuseOn = 4;
+  light.SpecularOn = 5;
+  light.ConeAngle = 64;
+  p3d::P3dWriter w;
+  p3d::WriteLight(w, 1, 0, -1, "", light);
+  const std::string& d = w.Data();
+  const size_t block = 20 + 16;
+  EXPECT_EQ(U32At(d, block + 8), 1u);
+  EXPECT_EQ(U32At(d, block + 12), 2u);
+  EXPECT_EQ(FloatAt(d, block + 20), 0.5f);
+  EXPECT_EQ(FloatAt(d, block + 28), 3.0f);
+  EXPECT_EQ(U32At(d, block + 40), 4u);
+  EXPECT_EQ(U32At(d, block + 44), 5u);
+  EXPECT_EQ(FloatAt(d, block + 64), 64.0f);
+  EXPECT_EQ(U32At(d, block + 92), 0u);
+}
+
 }  // namespace

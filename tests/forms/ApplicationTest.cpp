@@ -1,5 +1,6 @@
-// The application object: the quit request and its retrieval by the next dispatch, and one
-// dispatch serving an FLTK form and the window layer's child window inside it.
+// The application object: the quit request and its retrieval by the next dispatch, one
+// dispatch serving an FLTK form and the window layer's child window inside it, the creation of
+// forms with the error box for what escapes their handlers, and Run with the main form.
 #include "platform/forms/Application.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
+#include "platform/forms/Forms.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
+#include "tests/forms/FormsTestSupport.h"
 
 namespace {
 
@@ -125,6 +131,119 @@ TEST_F(ApplicationTest, TheDispatchServesTheWindowLayersChildWindow) {
   XFlush(fl_display);
   EXPECT_TRUE(DispatchUntil([&] { return GetDC(child) == 0; }));
   form.hide();
+}
+
+// An exception class of another library, not derived from the platform's.
+namespace engine {
+class ENoSceneException : public std::runtime_error {
+ public:
+  ENoSceneException() : std::runtime_error("NoScene failed; errnum:1282") {}
+};
+}  // namespace engine
+
+// A main window whose creation handler raises what Raise raises, after setting a caption, so the
+// test can see that the handler ran up to there and no further.
+std::function<void()> Raise;
+bool afterTheRaise = false;
+
+class TMainForm : public TForm {
+ public:
+  explicit TMainForm(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 200, 150);
+    OnCreate = [this](TObject*) {
+      SetCaption("created");
+      Raise();
+      afterTheRaise = true;
+    };
+  }
+};
+
+TMainForm* Main = nullptr;
+
+// The error box's title and text, once it shows; the test then closes it by the given means.
+struct TBoxSeen {
+  std::string title, text;
+  bool seen = false;
+};
+void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox) {
+  WhenTrue([] { return Fl::modal() && Fl::modal()->shown() && Viewable(fl_xid(Fl::modal())); },
+           [&box, byCloseBox] {
+             Fl_Window* window = Fl::modal();
+             box.seen = true;
+             box.title = window->label() ? window->label() : "";
+             box.text = window->child(0)->label() ? window->child(0)->label() : "";
+             if (byCloseBox)
+               SendClose(fl_xid(window));
+             else
+               SendKey(fl_xid(window), "Escape");
+           });
+}
+
+TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCreated) {
+  const struct {
+    const char* what;
+    std::function<void()> raise;
+    std::string text;
+    bool byCloseBox;
+  } cases[] = {
+      {"the platform's exception: its message", [] { throw EReadError(); }, "Stream read error", false},
+      {"another class: only its name", [] { throw engine::ENoSceneException(); }, "ENoSceneException", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raise = c.raise;
+    afterTheRaise = false;
+    TBoxSeen box;
+    CloseErrorBoxWhenShown(box, c.byCloseBox);
+    TMainForm* form = nullptr;
+    Application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(box.seen);
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.title, program_invocation_short_name);
+    EXPECT_EQ(form->Caption(), "created");
+    EXPECT_FALSE(afterTheRaise);
+    EXPECT_FALSE(form->Showing());
+  }
+}
+
+TEST_F(ApplicationTest, TheFirstFormCreatedIsTheMainFormAndRunShowsItUntilItIsClosed) {
+  Raise = [] { throw Exception("Must open a stream"); };
+  TBoxSeen box;
+  CloseErrorBoxWhenShown(box, false);
+  Application.CreateForm(Main);
+  EXPECT_EQ(Application.MainForm(), Main);
+  TMainForm* second = nullptr;
+  Raise = [] {};
+  Application.CreateForm(second);
+  EXPECT_EQ(Application.MainForm(), Main);
+  bool wasShown = false;
+  WhenTrue([] { return Viewable(Main->XWindow()); },
+           [&] {
+             wasShown = true;
+             SendClose(Main->XWindow());
+           });
+  RunGuarded();
+  EXPECT_TRUE(wasShown);
+  EXPECT_TRUE(Application.Terminated());
+  EXPECT_FALSE(Main->Showing());
+}
+
+TEST_F(ApplicationTest, AnExceptionInAnEventHandlerIsShownAndTheModalLoopGoesOn) {
+  TForm dialog(nullptr);
+  dialog.SetBounds(0, 0, 200, 100);
+  dialog.KeyPreview = true;
+  dialog.OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+    if (key == 'X') throw Exception("Not now");
+  };
+  TBoxSeen box;
+  WhenTrue([&] { return Viewable(dialog.XWindow()); }, [&] {
+    CloseErrorBoxWhenShown(box, false);
+    SendKey(dialog.XWindow(), "x");
+  });
+  WhenTrue([&] { return box.seen && !Fl::modal(); }, [&] { SendClose(dialog.XWindow()); });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(box.text, "Not now");
 }
 
 }  // namespace

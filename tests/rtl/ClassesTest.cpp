@@ -141,4 +141,36 @@ TEST(Strings, StringsOutsideTheListRaise) {
                 "List index out of bounds (-2147483648)");
 }
 
+// Each string carries the object it was added with, as a chooser's items carry their modes.
+TEST(Strings, StringsCarryTheirObjects) {
+  TStringList list;
+  TObject first, second;
+  EXPECT_EQ(list.AddObject("640 x 480", &first), 0);
+  EXPECT_EQ(list.Add("800 x 600"), 1);
+  EXPECT_EQ(list.AddObject("1024 x 768", &second), 2);
+  EXPECT_EQ(list.Objects(0), &first);
+  EXPECT_EQ(list.Objects(1), nullptr);
+  EXPECT_EQ(list.Objects(2), &second);
+  EXPECT_EQ(list.Strings(2), "1024 x 768");
+  EXPECT_RAISES(list.Objects(3), EListError, "List index out of bounds (3)");
+  EXPECT_RAISES(list.Objects(-1), EListError, "List index out of bounds (-1)");
+  list.Clear();
+  EXPECT_RAISES(list.Objects(0), EListError, "List index out of bounds (0)");
+}
+
+// A derived list hears of every change.
+TEST(Strings, ADerivedListHearsOfEachChange) {
+  class TWatched : public TStrings {
+   public:
+    int changes = 0;
+
+   protected:
+    void Changed() override { ++changes; }
+  } list;
+  list.Add("a");
+  list.AddObject("b", nullptr);
+  list.Clear();
+  EXPECT_EQ(list.changes, 3);
+}
+
 }  // namespace

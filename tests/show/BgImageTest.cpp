@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "Components/opengl/newOpenGL.h"
 #include "show/Parts/Camera.h"
 #include "show/Parts/Layers.h"
 #include "tests/opengl/GLReadBack.h"
@@ -89,7 +87,7 @@ TEST_F(BgImageTest, DrawnFirstItClearsTheFrameFirstAndOtherwiseNot) {
   const TPackPicture picture("Light_Backr_layer.tga");
   const TRef<TFiller> earlier = Attach<TFiller>(0, 0);
   earlier->Color = {0.9, 0.5, 0.1, 1};
-  earlier->Depth = 64.4 / 255;
+  earlier->Depth = kDepth64;
   earlier->Stencil = 5;
   const TRgba clearColor{0.1, 0.3, 0.7, 0};
   T3dClearValues values{};
@@ -118,16 +116,8 @@ TEST_F(BgImageTest, ThePartsAfterALayerFindTheCamerasMatrices) {
   Add<TBgLight>(0, 10);
   TFrameProbe* probe = RunThrough({4.0});
   ASSERT_EQ(probe->Shots.size(), 1u);
-  const TShot& shot = probe->Shots[0];
-  const double f = 1 / std::tan(30.0 * std::acos(-1.0) / 180);
-  const double aspect = static_cast<double>(width_) / height_;
-  const double projection[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, -1000.1 / 999.9, -1, 0, 0, -200 / 999.9, 0};
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_NEAR(shot.Projection[i], projection[i], 1e-5 * (1 + std::abs(projection[i]))) << i;
-    EXPECT_EQ(shot.ModelView[i], i == 14 ? -9.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << i;
-  }
+  ExpectCameraMatrices(probe->Shots[0], width_, height_);
   // The states as the last frame's layer left them; only the probe ran after it.
-  using namespace newOpenGL;
   EXPECT_TRUE(glread::IsEnabled(GL_BLEND));
   EXPECT_EQ(Integer(GL_BLEND_SRC), GL_ONE);
   EXPECT_EQ(Integer(GL_BLEND_DST), GL_ZERO);
@@ -136,6 +126,25 @@ TEST_F(BgImageTest, ThePartsAfterALayerFindTheCamerasMatrices) {
   const glread::TOnUnit unit1(1);
   EXPECT_TRUE(glread::IsEnabled(GL_TEXTURE_2D));
   EXPECT_NE(Integer(GL_TEXTURE_BINDING_2D), 0);
+}
+
+// A layer whose picture the pack lacks.
+class TMissingLayer : public TBgImage {
+ public:
+  void GetTextureName(std::string& Name) override { Name = "no_such_layer.tga"; }
+  float GetFadeTime() override { return 3.0f; }
+};
+
+// The layer still gets a texture object, empty, and draws with it; nothing is reported.
+TEST_F(BgImageTest, APictureMissingFromThePackGivesAnEmptyTextureAndNoError) {
+  Add<TCamera>(0, 0);
+  TMissingLayer* layer = nullptr;
+  ASSERT_NO_THROW(layer = Add<TMissingLayer>(0, 10));
+  ASSERT_TRUE(layer->Texture);
+  EXPECT_EQ(layer->Texture->GetSize(0).Width, 0);
+  TFrameProbe* probe = nullptr;
+  ASSERT_NO_THROW(probe = RunThrough({1.5, 5.0}));
+  EXPECT_EQ(probe->Shots.size(), 2u);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 
 #include "Components/opengl/newOpenGL.h"
@@ -14,23 +13,6 @@
 namespace {
 
 class CameraTest : public ShowPlayerTest {};
-
-// Reads back as 64 whether the read rounds or cuts.
-constexpr double kDepth = 64.4 / 255;
-
-// A 60 degree perspective at the window's aspect, 0.1 to 1000, as a GL column-order matrix.
-void ExpectPerspective(const float (&m)[16], double aspect) {
-  const double f = 1 / std::tan(30.0 * std::acos(-1.0) / 180);
-  const double n = 0.1, far = 1000;
-  const double expected[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
-                               0, 0, 2 * far * n / (n - far), 0};
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-5 * (1 + std::abs(expected[i]))) << i;
-}
-
-// The camera 9 units in front of the origin, looking down -z.
-void ExpectCamera(const float (&m)[16]) {
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i == 14 ? -9.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << i;
-}
 
 TEST_F(CameraTest, InitTakesTheRunsFirst606RandomValuesAndSwitchesSeparateSpecularOn) {
   RandSeed = 0;
@@ -49,7 +31,7 @@ TEST_F(CameraTest, AsTheFirstPartItClearsEveryBufferAndSetsTheProjectionAndCamer
   // What an earlier frame left; the camera's clear keeps the depth and stencil values set.
   const TRef<TFiller> filler = Attach<TFiller>(0, 0);
   filler->Color = {0.2, 0.4, 0.6, 1};
-  filler->Depth = kDepth;
+  filler->Depth = kDepth64;
   filler->Stencil = 5;
   filler->Fill();
   T3dClearValues values{};
@@ -65,15 +47,14 @@ TEST_F(CameraTest, AsTheFirstPartItClearsEveryBufferAndSetsTheProjectionAndCamer
     EXPECT_TRUE(FrameMatches(shot.Frame, [](int, int) { return TRgba{0, 0, 0, 0}; }, 0));
     EXPECT_TRUE(AllBytesAre(shot.Depth, 255));
     EXPECT_TRUE(AllBytesAre(shot.Stencil, 0));  // when there is a stencil
-    ExpectPerspective(shot.Projection, static_cast<double>(width_) / height_);
-    ExpectCamera(shot.ModelView);
+    ExpectCameraMatrices(shot, width_, height_);
   }
 }
 
 TEST_F(CameraTest, AfterAnotherPartItClearsNothing) {
   auto* filler = Add<TFiller>(0, 0);
   filler->Color = {0.2, 0.4, 0.6, 1};
-  filler->Depth = kDepth;
+  filler->Depth = kDepth64;
   filler->Stencil = 5;
   Add<TCamera>(0, 0);
   TFrameProbe* probe = RunThrough({0.0});
@@ -82,8 +63,7 @@ TEST_F(CameraTest, AfterAnotherPartItClearsNothing) {
   EXPECT_TRUE(FrameMatches(shot.Frame, [](int, int) { return TRgba{0.2, 0.4, 0.6, 1}; }, 1));
   EXPECT_TRUE(AllBytesAre(shot.Depth, 64));
   EXPECT_TRUE(AllBytesAre(shot.Stencil, 5));
-  ExpectPerspective(shot.Projection, static_cast<double>(width_) / height_);
-  ExpectCamera(shot.ModelView);
+  ExpectCameraMatrices(shot, width_, height_);
 }
 
 }  // namespace

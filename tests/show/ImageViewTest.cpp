@@ -1,4 +1,4 @@
-// The moving picture on the player with the show's pack: a view without a path stays at the
+// The moving picture on the player, with pictures of the test's own: a view without a path stays at the
 // origin, a view's scale sets the quad's height, the picture is blended over what was there,
 // and the states and matrices it leaves for the parts after it.
 #include "show/Parts/ImageView.h"
@@ -46,12 +46,13 @@ class ImageViewTest : public ShowPlayerTest {
 
 // Without channels the path evaluates to nothing; the view reads no position it lacks.
 TEST_F(ImageViewTest, AViewWithoutAPathStaysAtTheOrigin) {
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   auto* view = Add<TUnpathedView>(0, 10);
   TFrameProbe* probe = RunThrough({1.0});
   ASSERT_EQ(probe->Shots.size(), 1u);
   EXPECT_TRUE(view->Path->Output.empty());
-  const TPackPicture picture("realtext.tga");
+  const TPackPicture picture("RealText.tga");
   const TViewQuad quad{0, 0, 0, 10, 10};
   EXPECT_TRUE(FrameMatchesWhereKnown(
       probe->Shots[0].Frame, [&](int x, int y) { return Pixel(picture, quad, x, y); }, kTolerance,
@@ -59,12 +60,13 @@ TEST_F(ImageViewTest, AViewWithoutAPathStaysAtTheOrigin) {
 }
 
 TEST_F(ImageViewTest, TheScaleSetsTheHeightAndThePathThePositionAtLocalTime) {
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   Add<THalfHighView>(30, 40);
   // LocalTime 1 and 3: half-way along the path, and past its last key.
   TFrameProbe* probe = RunThrough({31.0, 33.0});
   ASSERT_EQ(probe->Shots.size(), 2u);
-  const TPackPicture picture("realtext1.tga");
+  const TPackPicture picture("RealText1.tga");
   const TViewQuad quads[] = {{-3, -1.5, 3, 10, 5}, {-1, 0.5, 3, 10, 5}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(probe->Shots[i].Time);
@@ -76,13 +78,14 @@ TEST_F(ImageViewTest, TheScaleSetsTheHeightAndThePathThePositionAtLocalTime) {
 
 // The picture is blended by its alpha over what the parts before it drew.
 TEST_F(ImageViewTest, ThePictureIsBlendedOverTheFrame) {
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   auto* backdrop = Add<TFiller>(0, 0);
   backdrop->Color = {0.2, 0.4, 0.8, 1};
   Add<TUnpathedView>(0, 10);
   TFrameProbe* probe = RunThrough({1.0});
   ASSERT_EQ(probe->Shots.size(), 1u);
-  const TPackPicture picture("realtext.tga");
+  const TPackPicture picture("RealText.tga");
   const TCameraView view(width_, height_);
   const TViewQuad quad{0, 0, 0, 10, 10};
   EXPECT_TRUE(FrameMatchesWhereKnown(

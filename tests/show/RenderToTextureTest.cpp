@@ -27,6 +27,7 @@
 #include "tests/opengl/GLReadBack.h"
 #include "tests/opengl/GLTestSupport.h"
 #include "tests/show/ShowPlayer.h"
+#include "tests/show/ViewFrames.h"
 
 namespace {
 
@@ -214,6 +215,9 @@ testing::AssertionResult FramesAgree(const TFrame& got, const TFrame& want, int 
 // first: after an unwrap, parts that draw into the window find GL's active texture unit other
 // than the one the context has on record, which the device's coordinate streams leave so.)
 TEST_F(RenderToTextureTest, AFrameThroughTheBufferMatchesTheFrameDrawnStraight) {
+  // Pictures the window and the buffer both magnify: the show's own would be filtered through
+  // different mipmap levels in the two.
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   Add<TTxWrap>(50, 100);
   for (float start : {0.0f, 50.0f}) {

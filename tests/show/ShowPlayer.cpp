@@ -1,6 +1,8 @@
 // The show's parts on the player, with the tests' filler and probe.
 #include "tests/show/ShowPlayer.h"
 
+#include <cmath>
+
 
 #include "Components/images/FlexibleLoader.h"
 #include "Components/opengl/newOpenGL.h"
@@ -39,6 +41,18 @@ TShot TakeShot(I3dContext& context, int width, int height) {
     context.ReadStencil(0, 0, width, height, shot.Stencil.data());
   }
   return shot;
+}
+
+void ExpectCameraMatrices(const TShot& shot, int width, int height) {
+  const double f = 1 / std::tan(30.0 * std::acos(-1.0) / 180);
+  const double aspect = static_cast<double>(width) / height;
+  const double n = 0.1, far = 1000;
+  const double projection[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
+                                 0, 0, 2 * far * n / (n - far), 0};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(shot.Projection[i], projection[i], 1e-5 * (1 + std::abs(projection[i]))) << "projection " << i;
+    EXPECT_EQ(shot.ModelView[i], i == 14 ? -9.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << "model-view " << i;
+  }
 }
 
 void TFrameProbe::AfterDraw() {

@@ -4,12 +4,14 @@
 // frame and the matrices at each.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "Components/demo/demo3d.h"
 #include "tests/show/LayerFrames.h"
 #include "tests/support/PlayerWindow.h"
+
+// A depth that reads back as the byte 64 whether the read-back rounds or cuts.
+constexpr double kDepth64 = 64.4 / 255;
 
 // Clears colour, depth and stencil to its values whenever it draws.
 class TFiller : public TDemoPart {
@@ -23,7 +25,7 @@ class TFiller : public TDemoPart {
   int32_t Stencil = 0;
 };
 
-// The frame and the two matrices as one frame left them, before the swap.
+// The frame, the two matrices, depth and stencil as a frame left them, before the swap.
 struct TShot {
   double Time = 0;
   TFrame Frame;
@@ -34,8 +36,8 @@ struct TShot {
 };
 
 // Last in the part list and always active: in each frame whose demo time is the next of Times
-// (within a microsecond) it takes a shot; then it sets the counter to the time after that, and asks for the end once
-// every time was seen. The first frame of a run is at demo time 0.
+// (ascending; within a microsecond) it takes a shot, then it sets the counter to the time after
+// that, and it asks for the end once every time was seen. A run's first frame is at time 0.
 class TFrameProbe : public TDemoPart {
  public:
   void AfterDraw() override;
@@ -53,6 +55,10 @@ class TFrameProbe : public TDemoPart {
 
 // Reads the frame, matrices, depth and stencil of the device's active context.
 TShot TakeShot(I3dContext& context, int width, int height);
+
+// Expects the camera part's matrices in the shot: a 60 degree perspective at the aspect of a
+// width x height window, 0.1 to 1000, and the camera 9 units in front of the origin.
+void ExpectCameraMatrices(const TShot& shot, int width, int height);
 
 class ShowPlayerTest : public PlayerWindowTest {
  protected:

@@ -1,7 +1,8 @@
-// The logo flight on the player with the show's pack: the 21 additive copies read back as
-// pixels, counted from the path's position and roll and the pulse of the demo clock; the path's
-// keys at their stretched times; and the states it leaves for the parts after it. The test logo
-// is of one colour whose fifth is whole in 8 bits, so a pixel covered by n copies is n fifths.
+// The logo flight on the player: its picture from the show's pack; with a logo of the test's
+// own, of one colour whose fifth is whole in 8 bits, the 21 additive copies read back as pixels
+// (a pixel covered by n copies is n fifths), counted from the path's position and roll and the
+// pulse of the demo clock; the path's keys at their stretched times; and the states it leaves
+// for the parts after it.
 #include "show/Parts/TextShow.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ class TextShowFrameTest : public TextShowTest, public testing::WithParamInterfac
 
 TEST_P(TextShowFrameTest, TheCopiesAddUpAroundThePathsPositionAndPulseWithTheDemoClock) {
   const TFrameCase& c = GetParam();
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   TPathRecorder* recorder = AddRecorded(static_cast<float>(c.time - c.localTime), 200);
   TFrameProbe* probe = RunThrough({c.time});
@@ -158,6 +160,15 @@ TEST_F(TextShowTest, ThePartsAfterTheLogoFindTheCamerasMatrixAndTheStatesRestore
   glread::GetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
   for (GLfloat channel : color) EXPECT_FLOAT_EQ(channel, 0.2f);
   EXPECT_EQ(glread::TexEnv(GL_COMBINE_RGB_ARB), GL_MODULATE);
+}
+
+TEST_F(TextShowTest, TheLogoIsLoadedFromTheShowsPack) {
+  auto* show = Add<TTextShow>(10, 40);
+  const TPackPicture picture("marnocklogo.tga");
+  const T3dTextureFaceInfo loaded = show->Texture->GetFaceInfo(0);
+  EXPECT_EQ(loaded.Width, picture.Width);
+  EXPECT_EQ(loaded.Height, picture.Height);
+  EXPECT_NE(loaded.Data, nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The two scrolling texts on the player with the show's pack: their pictures at the positions
-// their paths give for LocalTime, read back as pixels, and the paths' ends.
+// The two scrolling texts on the player: each with its picture from the show's pack; and, with
+// pictures of the test's own, their pictures at the positions their paths give for LocalTime,
+// read back as pixels, and the paths' ends.
 #include "show/Parts/TextViews.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "show/Parts/Camera.h"
@@ -28,6 +30,7 @@ class TextViewsTest : public ShowPlayerTest {
 };
 
 TEST_F(TextViewsTest, EachTextScrollsUpAlongItsPathAndStaysAtItsEnd) {
+  const TViewPictures pictures;
   Add<TCamera>(0, 0);
   TPathRecorder* first = AddRecorded<TfirstView>(20, 100);
   TPathRecorder* second = AddRecorded<TSecondView>(92, 195);
@@ -37,13 +40,13 @@ TEST_F(TextViewsTest, EachTextScrollsUpAlongItsPathAndStaysAtItsEnd) {
     double x, y, z;  // the expected position
   };
   const Case cases[] = {
-      {36.0, "realtext.tga", 3.4, -2.0, 2.0},    // the first text 0.5 units a second from (3.4, -10, 2)
-      {44.0, "realtext.tga", 3.4, 2.0, 2.0},
-      {60.0, "realtext.tga", 3.4, 10.0, 2.0},    // above the view
-      {99.0, "realtext1.tga", 3.4, -20.0 + 50.0 / 47 * 7, -6.0},  // the second, 50/47 a second
-      {110.8, "realtext1.tga", 3.4, -20.0 + 50.0 / 47 * 18.8, -6.0},
-      {139.0, "realtext1.tga", 3.4, 30.0, -6.0},  // its last key, at LocalTime 47
-      {160.0, "realtext1.tga", 3.4, 30.0, -6.0},  // and after it
+      {36.0, "RealText.tga", 3.4, -2.0, 2.0},    // the first text 0.5 units a second from (3.4, -10, 2)
+      {44.0, "RealText.tga", 3.4, 2.0, 2.0},
+      {60.0, "RealText.tga", 3.4, 10.0, 2.0},    // above the view
+      {99.0, "RealText1.tga", 3.4, -20.0 + 50.0 / 47 * 7, -6.0},  // the second, 50/47 a second
+      {110.8, "RealText1.tga", 3.4, -20.0 + 50.0 / 47 * 18.8, -6.0},
+      {139.0, "RealText1.tga", 3.4, 30.0, -6.0},  // its last key, at LocalTime 47
+      {160.0, "RealText1.tga", 3.4, 30.0, -6.0},  // and after it
   };
   std::vector<double> times;
   for (const Case& c : cases) times.push_back(c.time);
@@ -67,6 +70,19 @@ TEST_F(TextViewsTest, EachTextScrollsUpAlongItsPathAndStaysAtItsEnd) {
     EXPECT_NEAR(at->second[0], c.x, 1e-6);
     EXPECT_NEAR(at->second[1], c.y, 1e-5);
     EXPECT_NEAR(at->second[2], c.z, 1e-6);
+  }
+}
+
+TEST_F(TextViewsTest, EachTextLoadsItsPictureFromTheShowsPack) {
+  auto* first = Add<TfirstView>(20, 100);
+  auto* second = Add<TSecondView>(92, 195);
+  for (auto [view, name] : {std::pair<TImageView*, const char*>{first, "realtext.tga"}, {second, "realtext1.tga"}}) {
+    SCOPED_TRACE(name);
+    const TPackPicture picture(name);
+    const T3dTextureFaceInfo loaded = view->Texture->GetFaceInfo(0);
+    EXPECT_EQ(loaded.Width, picture.Width);
+    EXPECT_EQ(loaded.Height, picture.Height);
+    EXPECT_NE(loaded.Data, nullptr);
   }
 }
 

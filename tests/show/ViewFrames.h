@@ -1,8 +1,10 @@
-// What the view tests compare with: where a pixel of the frame lands in the camera's space (the
-// camera part's 60 degree perspective from 9 units in front of the origin, looking down -z), and
-// the colour a text view's picture puts there; and a part that keeps what a view's path gave.
+// What the view tests compare with: pictures of their own in place of the pack's, where a pixel
+// of the frame lands in the camera's space (the camera part's 60 degree perspective from 9 units
+// in front of the origin, looking down -z), and the colour a text view's picture puts there;
+// and a part that keeps what a view's path gave.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +13,26 @@
 #include "Components/demo/demo3d.h"
 #include "Components/scene/Anim.h"
 #include "tests/show/LayerFrames.h"
+#include "tests/support/TempDir.h"
+
+// While it lives, the views find the test's pictures under their own names as files in the
+// working directory instead of the show's pack. The show's pictures are large and minified
+// through mipmaps; these are small enough to be magnified, so a pixel is worked out from a
+// picture by linear filtering: two text pictures with alpha, gradients across them and an alpha
+// that changes with both coordinates, and a logo of one colour whose fifth is a whole number of
+// 8-bit steps, (10, 5, 2), so the logo's additive copies sum without rounding.
+class TViewPictures {
+ public:
+  TViewPictures();
+  // Back to the old working directory and the show's pack.
+  ~TViewPictures();
+  TViewPictures(const TViewPictures&) = delete;
+  TViewPictures& operator=(const TViewPictures&) = delete;
+
+ private:
+  TempDir dir_;
+  std::filesystem::path home_;
+};
 
 // A point of a plane z = const of the camera's space.
 struct TPlanePoint {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +24,7 @@ class TDrivenCounter : public TPerformanceCounterSource {
   int64_t Frequency() override { return kFrequency; }
   int64_t Counter() override { return now_ += Step; }
   // The next reading answers seconds (plus Step).
-  void SetSeconds(double seconds) { now_ = static_cast<int64_t>(seconds * kFrequency); }
+  void SetSeconds(double seconds) { now_ = std::llround(seconds * kFrequency); }
 
   int64_t Step = 0;
 

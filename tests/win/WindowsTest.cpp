@@ -183,4 +183,47 @@ TEST(Windows, ChildOfAnUnknownParentFails) {
   EXPECT_EQ(CreateNativeChildWindow(0, 0, 0, 10, 10), 0u);
 }
 
+// The X parent and map state of a window, as the server has them.
+std::pair<unsigned long, int> ServerParentAndMapState(unsigned long xwindow) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(GetXDisplay(), xwindow, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(GetXDisplay(), xwindow, &attributes);
+  return {parent, attributes.map_state};
+}
+
+// A control's window waits hidden on the root window while its form has no X window, then
+// moves in; a pixel format set afterwards keeps it there.
+TEST_F(WindowTest, AChildWindowMovesBetweenParentsHiddenOrShown) {
+  Display* display = GetXDisplay();
+  const unsigned long root = DefaultRootWindow(display);
+  const HWND parked = CreateNativeChildWindow(root, 0, 0, 64, 48, false);
+  ASSERT_NE(parked, 0u);
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)), std::make_pair(root, IsUnmapped));
+  EXPECT_EQ(GetWindowLongA(parked, GWL_STYLE), WS_CHILD);
+
+  ASSERT_TRUE(SetNativeParent(parked, GetXWindow(top_), 10, 20, true));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)).first, GetXWindow(top_));
+  EXPECT_NE(ServerParentAndMapState(GetXWindow(parked)).second, IsUnmapped);
+  EXPECT_EQ(GetWindowLongA(parked, GWL_STYLE), WS_CHILD | WS_VISIBLE);
+
+  const HDC dc = GetDC(parked);
+  ASSERT_TRUE(SetPixelFormat(dc, wintest::FindFormat(dc, true, 24, 8), nullptr));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)).first, GetXWindow(top_)) << "re-created in its new parent";
+
+  ASSERT_TRUE(SetNativeParent(parked, root, 0, 0, false));
+  EXPECT_EQ(ServerParentAndMapState(GetXWindow(parked)), std::make_pair(root, IsUnmapped));
+  RECT rect{};
+  ASSERT_TRUE(GetClientRect(parked, &rect));
+  EXPECT_EQ(rect.right, 64);
+  EXPECT_EQ(rect.bottom, 48);
+
+  EXPECT_FALSE(SetNativeParent(parked, 0, 0, 0, true));
+  EXPECT_FALSE(SetNativeParent(top_, root, 0, 0, true)) << "top-level windows stay where they are";
+  EXPECT_FALSE(SetNativeParent(0x10ffffff, root, 0, 0, true));
+  DestroyWindow(parked);
+}
+
 }  // namespace

@@ -1,0 +1,16 @@
+// The X side of the forms' windows, kept apart from the forms: the X headers' names (Screen,
+// Window) clash with the class library's.
+#pragma once
+
+class Fl_Window;
+
+// The window's X window, 0 while it is not shown.
+unsigned long XWindowOf(Fl_Window* window);
+// The root window of the toolkit's screen.
+unsigned long XRootWindow();
+// The X input focus for a window that was just shown: without a window manager nothing gives
+// it one, and key presses would go elsewhere.
+
+// Waits until the shown window is viewable and sets the X input focus on it. A window manager
+// that maps the window later gives it the focus itself, so nothing is waited for then.
+void GiveInputFocus(Fl_Window* window);

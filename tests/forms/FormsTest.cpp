@@ -1,0 +1,229 @@
+// Forms: the modal loop and its results by key and close box, tab order, key preview, the
+// main form's Esc, OnCanResize, centring, the borderless maximised form and frames.
+#include "platform/forms/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Widget.H>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Application.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/forms/FormsTestSupport.h"
+
+namespace {
+
+// A dialog shaped like the start dialog: a frame with a drop-down list, then "Cancel", "Run !"
+// and a check box in tab order 1, 2, 3, made in another order.
+class TDialog : public TForm {
+ public:
+  explicit TDialog(TComponent* owner) : TForm(owner) {
+    SetCaption("dialog");
+    SetBorderStyle(bsDialog);
+    Position = poScreenCenter;
+    SetBounds(0, 0, 190, 143);
+    window = new TCheckBox(this);
+    window->SetParent(this);
+    window->SetBounds(48, 88, 97, 17);
+    window->SetCaption("Window?");
+    run = new TButton(this);
+    run->SetParent(this);
+    run->SetBounds(8, 112, 75, 25);
+    run->SetCaption("Run !");
+    run->Default = true;
+    run->ModalResult = mrOk;
+    cancel = new TButton(this);
+    cancel->SetParent(this);
+    cancel->SetBounds(104, 112, 75, 25);
+    cancel->SetCaption("Cancel");
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    frame = new TFrame(this);
+    frame->SetParent(this);
+    frame->SetBounds(0, 0, 177, 89);
+    sizes = new TComboBox(this);
+    sizes->SetParent(frame);
+    sizes->SetBounds(24, 8, 145, 21);
+    frame->SetTabOrder(0);
+    cancel->SetTabOrder(1);
+    run->SetTabOrder(2);
+    window->SetTabOrder(3);
+    OnClose = [this](TObject*, TCloseAction&) { ++closes; };
+  }
+  TCheckBox* window;
+  TButton* run;
+  TButton* cancel;
+  TFrame* frame;
+  TComboBox* sizes;
+  int closes = 0;
+};
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
+  // Sends keys to the form once it is on the screen, from inside its modal loop.
+  static void KeysWhenShown(TForm& form, std::vector<std::string> keys) {
+    WhenTrue([&form] { return Viewable(form.XWindow()); },
+             [&form, keys] {
+               for (const auto& key : keys) SendKey(form.XWindow(), key);
+             });
+  }
+  static bool DispatchUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
+    return condition();
+  }
+};
+
+TEST_F(FormsTest, AModalFormEndsWithTheResultOfItsKeysAndCloseBox) {
+  const struct {
+    const char* how;
+    std::vector<std::string> keys;  // none: the close box
+    TModalResult result;
+  } cases[] = {
+      {"Enter presses the default button", {"Return"}, mrOk},
+      {"Esc presses the cancel button", {"Escape"}, mrCancel},
+      {"the close box cancels", {}, mrCancel},
+      {"Tab to the cancel button, then Enter presses it", {"Tab", "Return"}, mrCancel},
+      {"Tab on to the run button, Enter presses it", {"Tab", "Tab", "Return"}, mrOk},
+      {"Tab on to the check box, Enter presses the default button", {"Tab", "Tab", "Tab", "Return"}, mrOk},
+      {"space presses the focused cancel button", {"Tab", "space"}, mrCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TDialog dialog(nullptr);
+    if (c.keys.empty())
+      WhenTrue([&] { return Viewable(dialog.XWindow()); }, [&] { SendClose(dialog.XWindow()); });
+    else
+      KeysWhenShown(dialog, c.keys);
+    EXPECT_EQ(dialog.ShowModal(), c.result);
+    EXPECT_EQ(dialog.closes, 1) << "OnClose runs as the modal form closes";
+    EXPECT_FALSE(dialog.Showing());
+  }
+}
+
+TEST_F(FormsTest, TheCheckBoxTogglesWithSpaceInTabOrder) {
+  TDialog dialog(nullptr);
+  // The list (0, in the frame), Cancel (1), Run (2), the check box (3).
+  KeysWhenShown(dialog, {"Tab", "Tab", "Tab", "space", "Return"});
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_TRUE(dialog.window->Checked());
+}
+
+TEST_F(FormsTest, AnOnCloseThatKeepsTheFormKeepsTheModalLoopGoing) {
+  TDialog dialog(nullptr);
+  int refusals = 0;
+  dialog.OnClose = [&](TObject*, TCloseAction& action) {
+    if (refusals++ == 0) action = caNone;
+  };
+  KeysWhenShown(dialog, {"Escape"});
+  // The first Esc is refused; a second one, sent once the first was refused, closes.
+  WhenTrue([&] { return refusals == 1; }, [&] { SendKey(dialog.XWindow(), "Return"); });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(FormsTest, KeyPreviewSeesTheKeysFirstAndCanKeepThem) {
+  TDialog dialog(nullptr);
+  dialog.KeyPreview = true;
+  std::vector<WORD> seen;
+  dialog.OnKeyDown = [&](TObject* sender, WORD& key, TShiftState shift) {
+    EXPECT_EQ(sender, &dialog);
+    seen.push_back(key);
+    if (key == VK_RETURN) key = 0;  // kept from the default button
+    if (key == 'B') {
+      EXPECT_EQ(shift, ssShift);
+    }
+  };
+  KeysWhenShown(dialog, {"Return"});
+  WhenTrue([&] { return seen.size() == 1; },
+           [&] {
+             SendKey(dialog.XWindow(), "b", true);
+             SendKey(dialog.XWindow(), "Escape");
+           });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(seen, (std::vector<WORD>{VK_RETURN, 'B', VK_ESCAPE}));
+}
+
+TEST_F(FormsTest, EscOnAFormWithoutACancelButtonReachesOnlyItsKeyHandler) {
+  TForm form(nullptr);
+  form.KeyPreview = true;
+  form.SetBounds(0, 0, 200, 150);
+  std::vector<WORD> keys;
+  form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  bool closed = false;
+  form.OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  SendKey(form.XWindow(), "Escape");
+  EXPECT_TRUE(DispatchUntil([&] { return !keys.empty(); }));
+  EXPECT_EQ(keys, std::vector<WORD>{VK_ESCAPE});
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(form.Showing());
+  // The close box closes it: OnClose, then hidden.
+  SendClose(form.XWindow());
+  EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
+  EXPECT_TRUE(closed);
+}
+
+// The main window's rule: the height is three quarters of the width, rounded half to even.
+void FourToThree(TObject*, int& width, int& height, bool&) { height = int(std::nearbyint(width * 0.75)); }
+
+TEST_F(FormsTest, OnCanResizeDecidesTheSizeAndACentredFormIsCentred) {
+  TForm form(nullptr);
+  form.OnCanResize = FourToThree;
+  form.Position = poScreenCenter;
+  form.SetBounds(217, 151, 648, 507);
+  EXPECT_EQ(form.Width(), 648);
+  EXPECT_EQ(form.Height(), 486);
+  form.SetBounds(217, 151, 642, 507);
+  EXPECT_EQ(form.Height(), 482) << "481.5 rounds to even";
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  int screenWidth = 0, screenHeight = 0, x = 0, y = 0, width = 0, height = 0;
+  ScreenSize(screenWidth, screenHeight);
+  ScreenGeometry(form.XWindow(), x, y, width, height);
+  EXPECT_EQ(width, 642);
+  EXPECT_EQ(height, 482);
+  EXPECT_EQ(x, (screenWidth - 642) / 2);
+  EXPECT_EQ(y, (screenHeight - 482) / 2);
+}
+
+TEST_F(FormsTest, ABorderlessMaximisedFormCoversTheScreenAsOnCanResizeAllows) {
+  TForm form(nullptr);
+  form.OnCanResize = FourToThree;
+  form.SetBounds(217, 151, 648, 507);
+  TFrame* client = new TFrame(&form);
+  client->SetParent(&form);
+  client->SetAlign(alClient);
+  form.SetBorderStyle(bsNone);
+  form.SetWindowState(wsMaximized);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  int screenWidth = 0, screenHeight = 0, x = 0, y = 0, width = 0, height = 0;
+  ScreenSize(screenWidth, screenHeight);
+  ScreenGeometry(form.XWindow(), x, y, width, height);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(width, screenWidth);
+  EXPECT_EQ(height, int(std::nearbyint(screenWidth * 0.75)));
+  EXPECT_EQ(client->Width(), width);
+  EXPECT_EQ(client->Height(), height);
+}
+
+TEST_F(FormsTest, ControlsInAFrameSitAtTheFramesOriginPlusTheirOwn) {
+  TDialog dialog(nullptr);
+  dialog.frame->SetBounds(10, 20, 177, 89);
+  const Fl_Widget* list = dialog.sizes->Widget();
+  EXPECT_EQ(list->x(), 10 + 24);
+  EXPECT_EQ(list->y(), 20 + 8);
+  EXPECT_EQ(list->w(), 145);
+  EXPECT_EQ(dialog.sizes->ParentForm(), &dialog);
+  EXPECT_EQ(dialog.frame->ControlCount(), 1);
+}
+
+}  // namespace

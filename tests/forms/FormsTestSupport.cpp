@@ -1,0 +1,205 @@
+// Help for the forms tests, over Xlib and the toolkit.
+#include "tests/forms/FormsTestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The toolkit's text drawing keeps font caches in fontconfig that nothing frees at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+void SendKey(unsigned long xwindow, const std::string& keysym, bool shift) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = fl_display;
+  event.xkey.window = xwindow;
+  event.xkey.root = DefaultRootWindow(fl_display);
+  event.xkey.subwindow = None;
+  event.xkey.time = CurrentTime;
+  event.xkey.x = event.xkey.y = 1;
+  event.xkey.x_root = event.xkey.y_root = 1;
+  event.xkey.same_screen = True;
+  event.xkey.state = shift ? ShiftMask : 0;
+  event.xkey.keycode = XKeysymToKeycode(fl_display, XStringToKeysym(keysym.c_str()));
+  XSendEvent(fl_display, xwindow, True, KeyPressMask, &event);
+  event.xkey.type = KeyRelease;
+  XSendEvent(fl_display, xwindow, True, KeyReleaseMask, &event);
+  XFlush(fl_display);
+}
+
+void SendClose(unsigned long xwindow) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, xwindow, False, NoEventMask, &event);
+  XFlush(fl_display);
+}
+
+namespace {
+
+struct TPending {
+  std::function<bool()> condition;
+  std::function<void()> action;
+};
+
+void Poll(void* data) {
+  auto* pending = static_cast<TPending*>(data);
+  if (pending->condition()) {
+    const std::unique_ptr<TPending> done(pending);
+    done->action();
+  } else {
+    Fl::repeat_timeout(0.005, Poll, data);
+  }
+}
+
+}  // namespace
+
+void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
+  Fl::add_timeout(0.005, Poll, new TPending{std::move(condition), std::move(action)});
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    XSync(fl_display, False);
+    Fl::check();
+  }
+}
+
+bool Viewable(unsigned long xwindow) {
+  XWindowAttributes attributes{};
+  return xwindow && XGetWindowAttributes(fl_display, xwindow, &attributes) && attributes.map_state == IsViewable;
+}
+
+unsigned long XParent(unsigned long xwindow) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(fl_display, xwindow, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  return parent;
+}
+
+unsigned long RootXWindow() { return DefaultRootWindow(fl_display); }
+
+void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  Window child = 0;
+  XTranslateCoordinates(fl_display, xwindow, DefaultRootWindow(fl_display), 0, 0, &x, &y, &child);
+  width = attributes.width;
+  height = attributes.height;
+}
+
+void ScreenSize(int& width, int& height) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(fl_display, DefaultRootWindow(fl_display), &attributes);
+  width = attributes.width;
+  height = attributes.height;
+}
+
+namespace {
+
+bool CursorImageHidden() {
+  XFixesCursorImage* image = XFixesGetCursorImage(fl_display);
+  if (!image) return false;
+  bool hidden = true;
+  for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+    if ((image->pixels[i] >> 24) != 0) hidden = false;
+  XFree(image);
+  return hidden;
+}
+
+}  // namespace
+
+bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
+  int x = 0, y = 0, width = 0, height = 0;
+  for (int i = 0; i < 200; ++i) {
+    ScreenGeometry(xwindow, x, y, width, height);
+    XRaiseWindow(fl_display, xwindow);
+    XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
+    XSync(fl_display, False);
+    Fl::check();
+    if (CursorImageHidden() == hidden) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool GlCapableVisual(unsigned long xwindow) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(fl_display, xwindow, &attributes)) return false;
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int count = 0;
+  XVisualInfo* info = XGetVisualInfo(fl_display, VisualIDMask, &wanted, &count);
+  if (!info) return false;
+  int useGl = 0, rgba = 0;
+  glXGetConfig(fl_display, info, GLX_USE_GL, &useGl);
+  glXGetConfig(fl_display, info, GLX_RGBA, &rgba);
+  XFree(info);
+  return useGl && rgba;
+}
+
+namespace {
+
+// The pixel value of an RGB colour in the window's colormap.
+unsigned long PixelOf(unsigned long xwindow, unsigned rgb) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 257);
+  colour.green = static_cast<unsigned short>(((rgb >> 8) & 0xff) * 257);
+  colour.blue = static_cast<unsigned short>((rgb & 0xff) * 257);
+  XAllocColor(fl_display, attributes.colormap, &colour);
+  return colour.pixel;
+}
+
+}  // namespace
+
+void FillWindow(unsigned long xwindow, unsigned rgb) {
+  GC gc = XCreateGC(fl_display, xwindow, 0, nullptr);
+  XSetForeground(fl_display, gc, PixelOf(xwindow, rgb));
+  XFillRectangle(fl_display, xwindow, gc, 0, 0, 10000, 10000);
+  XFreeGC(fl_display, gc);
+  XSync(fl_display, False);
+}
+
+unsigned MiddlePixel(unsigned long xwindow) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  XImage* image = XGetImage(fl_display, xwindow, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xffffffff;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  XColor colour{};
+  colour.pixel = pixel;
+  XQueryColor(fl_display, attributes.colormap, &colour);
+  return unsigned(colour.red >> 8) << 16 | unsigned(colour.green >> 8) << 8 | unsigned(colour.blue >> 8);
+}
+
+void ExposeWindow(unsigned long xwindow) {
+  XClearArea(fl_display, xwindow, 0, 0, 0, 0, True);
+  XFlush(fl_display);
+}
+
+void RaiseWindow(unsigned long xwindow) {
+  XRaiseWindow(fl_display, xwindow);
+  XSync(fl_display, False);
+}
+
+unsigned BackgroundRgb() {
+  uchar r = 0, g = 0, b = 0;
+  Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);
+  return unsigned(r) << 16 | unsigned(g) << 8 | b;
+}

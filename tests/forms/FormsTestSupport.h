@@ -1,0 +1,43 @@
+// Help for the forms tests: input sent to a window as the X server would deliver it (keys,
+// the close box), actions run from inside whatever loop dispatches once a condition holds, and
+// what the server says of a window. The X calls live in their own file: the X headers' names
+// clash with the class library's (Screen).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Sends a key press and release (keysym name: "Return", "Escape", "Tab", "space", "b") to the
+// X window, whatever has the input focus.
+void SendKey(unsigned long xwindow, const std::string& keysym, bool shift = false);
+// Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
+void SendClose(unsigned long xwindow);
+// Runs action once, from the toolkit's dispatch, when condition first holds (checked every
+// few milliseconds).
+void WhenTrue(std::function<bool()> condition, std::function<void()> action);
+// Lets the server answer everything sent so far and dispatches what it sent back.
+void Settle();
+// Whether the X window is mapped and viewable.
+bool Viewable(unsigned long xwindow);
+// The X parent of the window.
+unsigned long XParent(unsigned long xwindow);
+unsigned long RootXWindow();
+// The window's position on the screen and size, as the server has them.
+void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height);
+// The screen's size in pixels.
+void ScreenSize(int& width, int& height);
+// Whether the pointer, moved into the middle of the window (raised first), shows no cursor
+// image; checks until it does or about two seconds have passed, so a window of another test
+// passing over it does not decide.
+bool CursorHiddenOver(unsigned long xwindow, bool hidden);
+// Whether the window's visual can be drawn with OpenGL (GLX_USE_GL and RGBA).
+bool GlCapableVisual(unsigned long xwindow);
+// Fills the window with an RGB colour, and reads the pixel at its middle as 0xRRGGBB.
+void FillWindow(unsigned long xwindow, unsigned rgb);
+unsigned MiddlePixel(unsigned long xwindow);
+// Makes the server send an exposure of all of the window (its contents stay as they are).
+void ExposeWindow(unsigned long xwindow);
+// Raises the window above the others.
+void RaiseWindow(unsigned long xwindow);
+// The toolkit's form background colour as 0xRRGGBB.
+unsigned BackgroundRgb();

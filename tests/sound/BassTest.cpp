@@ -1,0 +1,81 @@
+// The sound calls: they reach the installed backend with their arguments, in order; without an
+// installed backend they play through mpg123 and out123, and a failure never reaches the caller.
+#include "platform/sound/Bass.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/sound/SoundFiles.h"
+#include "tests/support/RecordingSoundBackend.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Bass, TheCallsReachTheInstalledBackendInOrder) {
+  std::vector<std::string> calls;
+  SetSoundBackend(std::make_unique<TRecordingSoundBackend>(calls));
+  EXPECT_EQ(BASS_Init(-1, 44100, 0, 0x10000003), 1);
+  EXPECT_EQ(BASS_Start(), 1);
+  const HSTREAM stream = BASS_StreamCreateFile(0, "Sour fern.mp3", 0, 0, 32);
+  EXPECT_EQ(stream, 1u);
+  EXPECT_EQ(BASS_StreamPlay(stream, 0, 0), 1);
+  EXPECT_EQ(BASS_Stop(), 1);
+  EXPECT_EQ(BASS_Free(), 1);
+  SetSoundBackend(nullptr);
+  EXPECT_THAT(calls, ElementsAre("Init(-1, 44100, 0, 268435459)", "Start()",
+                                 "StreamCreateFile(0, Sour fern.mp3, 0, 0, 32)", "StreamPlay(1, 0, 0)", "Stop()",
+                                 "Free()"));
+}
+
+// A backend that fails by raising, as a broken library might.
+class TRaisingBackend : public ISoundBackend {
+ public:
+  BOOL Init(int, DWORD, DWORD, HWND) override { throw std::runtime_error("no"); }
+  BOOL Start() override { throw std::bad_alloc(); }
+  HSTREAM StreamCreateFile(BOOL, const void*, DWORD, DWORD, DWORD) override { throw std::runtime_error("no"); }
+  BOOL StreamPlay(HSTREAM, BOOL, DWORD) override { throw 7; }
+  BOOL Stop() override { throw std::runtime_error("no"); }
+  BOOL Free() override { throw std::runtime_error("no"); }
+};
+
+TEST(Bass, NothingABackendRaisesReachesTheCaller) {
+  SetSoundBackend(std::make_unique<TRaisingBackend>());
+  EXPECT_EQ(BASS_Init(-1, 44100, 0, 0), 0);
+  EXPECT_EQ(BASS_Start(), 0);
+  EXPECT_EQ(BASS_StreamCreateFile(0, "x.mp3", 0, 0, 32), 0u);
+  EXPECT_EQ(BASS_StreamPlay(1, 0, 0), 0);
+  EXPECT_EQ(BASS_Stop(), 0);
+  EXPECT_EQ(BASS_Free(), 0);
+  SetSoundBackend(nullptr);
+}
+
+// The default backend on the system's own output, the file opened by its bare name in the
+// working directory. This machine may have no sound card: ALSA's null device (set up in a
+// home folder of the test's own) stands in for one where no sound server answers first.
+TEST(Bass, TheDefaultBackendPlaysTheShowsSequenceOnTheSystemsOutput) {
+  TempDir dir;
+  dir.Write(".asoundrc", "pcm.!default { type null }\n");
+  setenv("HOME", dir.Path().c_str(), 1);
+  WriteMp3(dir.File("Sour fern.mp3"), Tone(44100, 2, 4410), 44100, 2);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  SetSoundBackend(nullptr);
+  EXPECT_EQ(BASS_Init(-1, 44100, 0, 0), 1);
+  EXPECT_EQ(BASS_Start(), 1);
+  const HSTREAM stream = BASS_StreamCreateFile(0, "Sour fern.mp3", 0, 0, 32);
+  EXPECT_NE(stream, 0u);
+  EXPECT_EQ(BASS_StreamPlay(stream, 0, 0), 1);
+  EXPECT_EQ(BASS_StreamCreateFile(0, "Missing.mp3", 0, 0, 32), 0u);
+  EXPECT_EQ(BASS_Stop(), 1);
+  EXPECT_EQ(BASS_Free(), 1);
+  EXPECT_EQ(BASS_StreamPlay(stream, 0, 0), 0) << "freed with the rest";
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace
