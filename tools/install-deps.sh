@@ -17,8 +17,8 @@ packages=(
   libx11-dev libxrandr-dev libxfixes-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth
   # forms and the application object (FLTK)
   libfltk1.3-dev
-  # sound: decoding and output (libmpg123, libout123), out123's output modules, and LAME to make
-  # the tests' mp3 files
+  # sound: decoding and output (libmpg123, libout123), out123's output modules, and LAME, which
+  # encodes the soundtrack at build time and the tests' mp3 files
   libmpg123-dev mpg123 libmp3lame-dev
   # the show's content generator: pictures drawn with Cairo, text through FreeType in a Debian font
   libcairo2-dev libfreetype-dev fonts-dejavu-core
