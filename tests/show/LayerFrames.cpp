@@ -1,6 +1,7 @@
 // The layer tests' pictures and frames.
 #include "tests/show/LayerFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -40,16 +41,23 @@ TRgba TPackPicture::Texel(int column, int row) const {
 }
 
 TRgba TPackPicture::Stretched(int x, int y, int width, int height) const {
-  const double s = (x + 0.5) / width * Width - 0.5;
-  const double t = (y + 0.5) / height * Height - 0.5;
-  const int i = static_cast<int>(std::floor(s));
-  const int j = static_cast<int>(std::floor(t));
-  const double fs = s - i;
-  const double ft = t - j;
-  const TRgba c00 = Texel(i, j), c10 = Texel(i + 1, j), c01 = Texel(i, j + 1), c11 = Texel(i + 1, j + 1);
+  return Filtered((x + 0.5) / width, (y + 0.5) / height, false);
+}
+
+TRgba TPackPicture::Filtered(double s, double t, bool clampToEdge) const {
+  const double u = s * Width - 0.5;
+  const double v = t * Height - 0.5;
+  const int i = static_cast<int>(std::floor(u));
+  const int j = static_cast<int>(std::floor(v));
+  const double fu = u - i;
+  const double fv = v - j;
+  const auto texel = [&](int column, int row) {
+    return clampToEdge ? Texel(std::clamp(column, 0, Width - 1), std::clamp(row, 0, Height - 1)) : Texel(column, row);
+  };
+  const TRgba c00 = texel(i, j), c10 = texel(i + 1, j), c01 = texel(i, j + 1), c11 = texel(i + 1, j + 1);
   const auto mix = [&](double TRgba::*channel) {
-    return (1 - fs) * (1 - ft) * c00.*channel + fs * (1 - ft) * c10.*channel + (1 - fs) * ft * c01.*channel +
-           fs * ft * c11.*channel;
+    return (1 - fu) * (1 - fv) * c00.*channel + fu * (1 - fv) * c10.*channel + (1 - fu) * fv * c01.*channel +
+           fu * fv * c11.*channel;
   };
   return {mix(&TRgba::R), mix(&TRgba::G), mix(&TRgba::B), mix(&TRgba::A)};
 }
@@ -70,12 +78,22 @@ TFrame ReadFrame(I3dContext& context, int width, int height) {
 
 testing::AssertionResult FrameMatches(const TFrame& frame, const std::function<TRgba(int x, int y)>& expected,
                                       int tolerance) {
+  return FrameMatchesWhereKnown(frame, [&expected](int x, int y) { return std::optional<TRgba>(expected(x, y)); },
+                                tolerance, 0);
+}
+
+testing::AssertionResult FrameMatchesWhereKnown(const TFrame& frame,
+                                                const std::function<std::optional<TRgba>(int x, int y)>& expected,
+                                                int tolerance, int minimum) {
+  int compared = 0;
   int differing = 0;
   std::ostringstream first;
   for (int y = 0; y < frame.Height; ++y)
     for (int x = 0; x < frame.Width; ++x) {
-      const TRgba e = expected(x, y);
-      const double want[3] = {e.R * 255, e.G * 255, e.B * 255};
+      const std::optional<TRgba> e = expected(x, y);
+      if (!e) continue;
+      ++compared;
+      const double want[3] = {e->R * 255, e->G * 255, e->B * 255};
       const uint8_t* got = frame.At(x, y);
       bool differs = false;
       for (int c = 0; c < 3; ++c) differs = differs || std::abs(got[c] - want[c]) > tolerance;
@@ -84,9 +102,11 @@ testing::AssertionResult FrameMatches(const TFrame& frame, const std::function<T
         first << " (" << x << ", " << y << "): " << int{got[0]} << " " << int{got[1]} << " " << int{got[2]}
               << " for " << want[0] << " " << want[1] << " " << want[2] << ";";
     }
+  if (compared < minimum)
+    return testing::AssertionFailure() << "only " << compared << " pixels compared, fewer than " << minimum;
   if (differing == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << differing << " of " << frame.Width * frame.Height
-                                     << " pixels differ by more than " << tolerance << ":" << first.str();
+  return testing::AssertionFailure() << differing << " of " << compared << " pixels differ by more than "
+                                     << tolerance << ":" << first.str();
 }
 
 testing::AssertionResult AllBytesAre(const std::vector<uint8_t>& bytes, uint8_t value) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class TPackPicture {
   // The picture linearly filtered at the centre of pixel (x, y) of a frame of width x height it
   // is stretched over, y from the bottom.
   TRgba Stretched(int x, int y, int width, int height) const;
+  // The picture linearly filtered at texture coordinates (s, t), (0, 0) at its lower left
+  // corner; outside it the border colour, or the nearest edge texel when clampToEdge.
+  TRgba Filtered(double s, double t, bool clampToEdge) const;
 
   int Width = 0;
   int Height = 0;
@@ -59,3 +63,9 @@ testing::AssertionResult AllBytesAre(const std::vector<uint8_t>& bytes, uint8_t 
 // the failure names how many differ and the first few.
 testing::AssertionResult FrameMatches(const TFrame& frame, const std::function<TRgba(int x, int y)>& expected,
                                       int tolerance);
+
+// FrameMatches over the pixels for which expected has a colour only; at least minimum of them
+// must be compared.
+testing::AssertionResult FrameMatchesWhereKnown(const TFrame& frame,
+                                                const std::function<std::optional<TRgba>(int x, int y)>& expected,
+                                                int tolerance, int minimum);
