@@ -19,12 +19,16 @@ constexpr DWORD kStreamFlags = 0x20;
 
 const TScheduleRow kSchedule[] = {
     {"TCamera", &TDemoPart::NewPart<TCamera>, 0, 0, false},
+    {"TTxWrap", &TDemoPart::NewPart<TTxWrap>, 0, 131, true},
     {"TLoading", nullptr, 0, 6, false},
     {"TBgLight", &TDemoPart::NewPart<TBgLight>, 2, 60, false},
     {"TBgPeace", &TDemoPart::NewPart<TBgPeace>, 56, 74, false},
     {"TBgRipping", &TDemoPart::NewPart<TBgRipping>, 70, 101, false},
     {"TBgCred", &TDemoPart::NewPart<TBgCred>, 97, 127, false},
+    {"TTextShow", &TDemoPart::NewPart<TTextShow>, 10, 40, false},
     {"TObjectView2", &TDemoPart::NewPart<TObjectView2>, 20, 58, false},
+    {"TfirstView", &TDemoPart::NewPart<TfirstView>, 20, 100, false},
+    {"TSecondView", &TDemoPart::NewPart<TSecondView>, 92, 195, false},
     {"TObjectView4", &TDemoPart::NewPart<TObjectView4>, 49, 70, false},
     {"TObjectView3", &TDemoPart::NewPart<TObjectView3>, 70, 97, false},
     {"TObjectView", &TDemoPart::NewPart<TObjectView>, 70, 97, false},
@@ -32,6 +36,7 @@ const TScheduleRow kSchedule[] = {
     {"TFgPeace", &TDemoPart::NewPart<TFgPeace>, 56, 74, false},
     {"TFgRipping", &TDemoPart::NewPart<TFgRipping>, 70, 98, false},
     {"TFgCred", &TDemoPart::NewPart<TFgCred>, 94, 127, false},
+    {"TTxunWrap", &TDemoPart::NewPart<TTxunWrap>, 0, 131, true},
 };
 
 // What the creation handler has to give back, in this order, however it is left: the cursor,

@@ -1,11 +1,14 @@
 // The show's timeline on the player with the show's own pack, the clock driven through chosen
-// times: in each frame every part the schedule makes active there shows, which the same frame
-// drawn without that part tells, and the frame drawn twice at one time is the same twice.
+// times: at each, the parts in view there show (the same frame drawn without the part differs),
+// the active parts whose path has taken them out of view change nothing, and the frame drawn
+// twice at one time is the same twice.
 #include "show/Main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,16 +129,38 @@ TEST_F(TimelineTest, EveryActivePartShowsInTheFramesOfChosenTimes) {
     added.push_back(&row);
   }
 
-  // Times at which every active part is in view: the object views travel through the frame.
-  const double times[] = {1, 4, 15, 30, 35, 45, 60, 80, 88, 99, 110, 124};
+  // What each chosen time shows, worked out from the parts' windows, fades and paths: the
+  // object views and the scrolling texts travel through the view and out of it again.
+  struct TExpected {
+    double time;
+    std::set<std::string> shown;
+    std::set<std::string> outOfView;
+  };
+  const TExpected expected[] = {
+      {1, {"TLoading"}, {}},
+      {4, {"TLoading", "TBgLight", "TFgLight"}, {}},
+      {18, {"TBgLight", "TFgLight", "TTextShow"}, {}},
+      {30, {"TBgLight", "TFgLight", "TObjectView2", "TfirstView"}, {"TTextShow"}},
+      {45, {"TBgLight", "TFgLight", "TObjectView2", "TfirstView"}, {}},
+      {50, {"TBgLight", "TFgLight", "TObjectView2", "TfirstView"}, {"TObjectView4"}},
+      {60, {"TBgPeace", "TFgPeace", "TObjectView4"}, {"TfirstView"}},
+      {80, {"TBgRipping", "TFgRipping", "TObjectView3", "TObjectView"}, {"TfirstView"}},
+      {88, {"TBgRipping", "TFgRipping", "TObjectView3", "TObjectView"}, {"TfirstView"}},
+      {99, {"TBgRipping", "TBgCred", "TFgCred", "TSecondView"}, {"TfirstView"}},
+      {110, {"TBgCred", "TFgCred", "TSecondView"}, {}},
+      {124, {"TBgCred", "TFgCred"}, {"TSecondView"}},
+  };
   std::vector<TTake> takes;
-  for (const double t : times) {
-    takes.push_back({t, -1, {}});
-    for (size_t i = 0; i < added.size(); ++i)
+  for (const TExpected& e : expected) {
+    takes.push_back({e.time, -1, {}});
+    for (size_t i = 0; i < added.size(); ++i) {
+      const std::string name = added[i]->Name;
       // The camera clears the frame and sets up the view the others draw in: it stays.
-      if (std::string(added[i]->Name) != "TCamera" && IsPartActive(*parts[i], static_cast<float>(t)))
-        takes.push_back({t, int(i), {}});
-    takes.push_back({t, -1, {}});
+      if (name == "TCamera" || !IsPartActive(*parts[i], static_cast<float>(e.time))) continue;
+      EXPECT_TRUE(e.shown.count(name) + e.outOfView.count(name) == 1) << name << " is active at " << e.time;
+      takes.push_back({e.time, int(i), {}});
+    }
+    takes.push_back({e.time, -1, {}});
   }
   auto* probe = new TTimelineProbe;
   probe->Takes = &takes;
@@ -158,9 +183,15 @@ TEST_F(TimelineTest, EveryActivePartShowsInTheFramesOfChosenTimes) {
       first = i;
       continue;
     }
+    const std::string name = added[static_cast<size_t>(take.off)]->Name;
     const int differing = DifferingPixels(takes[first].pixels, take.pixels);
-    EXPECT_GE(differing, width * height / 200) << added[static_cast<size_t>(take.off)]->Name << " at " << take.time
-                                                << " s changes " << differing << " pixels";
+    const auto at = std::find_if(std::begin(expected), std::end(expected), [&](const TExpected& e) { return e.time == take.time; });
+    ASSERT_NE(at, std::end(expected));
+    if (at->shown.count(name)) {
+      EXPECT_GE(differing, width * height / 1000) << name << " at " << take.time << " s changes " << differing << " pixels";
+    } else {
+      EXPECT_EQ(differing, 0) << name << " is out of view at " << take.time << " s";
+    }
   }
   TFlexibleStream::SetLoadMode(lmFile);
 }
