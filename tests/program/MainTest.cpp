@@ -141,10 +141,16 @@ class MainTest : public ::testing::Test {
     return {"Init(-1, 44100, 0, " + std::to_string(counter_.FormWindow) + ")", "Start()",
             "StreamCreateFile(0, Sour fern.mp3, 0, 0, 32)", "StreamPlay(1, 0, 0)", "Stop()", "Free()"};
   }
-  // Everything given back: the cursor shows again and the display was sent back to its stored
-  // mode last.
+  // Everything given back: the cursor shows again, the display was sent back to its stored mode
+  // last, and a sound library that was set up was stopped and freed last.
   void ExpectEverythingBack() {
     EXPECT_EQ(Screen.Cursor(), crDefault);
+    const std::vector<std::string> sound = SoundCalls();
+    if (!sound.empty()) {
+      ASSERT_GE(sound.size(), 2u);
+      EXPECT_EQ(sound[sound.size() - 2], "Stop()");
+      EXPECT_EQ(sound.back(), "Free()");
+    }
     ASSERT_FALSE(displayCalls_.empty());
     EXPECT_FALSE(displayCalls_.back().withRecord);
     EXPECT_EQ(displayCalls_.back().flags, 0u);
@@ -399,6 +405,29 @@ TEST_F(MainTest, WithoutTheSoundtrackTheShowIsSilentAndComplete) {
   if (ReadWav(played, pcm)) {
     EXPECT_TRUE(pcm.bytes.empty());
   }
+  ExpectEverythingBack();
+}
+
+// With "Sour fern.mp3" in the working directory the library's output receives the soundtrack
+// from its start, as libmpg123 decodes it.
+TEST_F(MainTest, TheSoundtrackInTheWorkingDirectoryPlays) {
+  TempDir dir;
+  std::filesystem::copy_file(BF_SOUNDTRACK, dir.Path() / "Sour fern.mp3");
+  const std::string played = dir.File("played.wav");
+  SetSoundBackend(std::make_unique<TMpegSoundBackend>(TMpegSoundBackend::TOutput{"wav", played}));
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  Play(PressEnter);
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(Application.Terminated());
+  TPcm pcm, soundtrack;
+  ASSERT_TRUE(ReadWav(played, pcm));
+  ASSERT_TRUE(DecodeMp3(BF_SOUNDTRACK, soundtrack));
+  EXPECT_EQ(pcm.rate, soundtrack.rate);
+  EXPECT_EQ(pcm.channels, soundtrack.channels);
+  ASSERT_FALSE(pcm.bytes.empty());
+  ASSERT_LE(pcm.bytes.size(), soundtrack.bytes.size());
+  EXPECT_TRUE(pcm.bytes == soundtrack.bytes.substr(0, pcm.bytes.size())) << "the soundtrack from its start";
   ExpectEverythingBack();
 }
 
