@@ -21,11 +21,9 @@ class ChooseModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh";
-    previous_ = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(
-        calls_, std::vector<TDisplayMode>{{800, 600, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 75},
-                                          {1024, 768, 32, 60}, {1280, 1024, 32, 60}}));
+    display_.Offer(calls_, {{800, 600, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 75}, {1024, 768, 32, 60},
+                            {1280, 1024, 32, 60}});
   }
-  void TearDown() override { SetDisplayBackend(std::move(previous_)); }
 
   // The dialog made as the main window makes it; its creation fills it.
   static std::unique_ptr<TfrmChooseMode> NewDialog() {
@@ -38,7 +36,7 @@ class ChooseModeTest : public ::testing::Test {
   }
 
   std::vector<TDisplayCall> calls_;
-  std::unique_ptr<IDisplayBackend> previous_;
+  TDisplayBackendScope display_;
 };
 
 TEST_F(ChooseModeTest, TheDialogHasItsCaptionControlsAndPreselection) {

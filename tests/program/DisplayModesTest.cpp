@@ -32,19 +32,10 @@ std::vector<TKey> Keys(const TDisplaySettings& list) {
 
 class DisplayModesTest : public ::testing::Test {
  protected:
-  // Installs a backend offering modes; the first install keeps the backend to put back.
-  void Offer(std::vector<TDisplayMode> modes) {
-    auto previous = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(calls_, std::move(modes)));
-    if (!installed_) previous_ = std::move(previous);
-    installed_ = true;
-  }
-  void TearDown() override {
-    if (installed_) SetDisplayBackend(std::move(previous_));
-  }
+  void Offer(std::vector<TDisplayMode> modes) { display_.Offer(calls_, std::move(modes)); }
 
   std::vector<TDisplayCall> calls_;
-  std::unique_ptr<IDisplayBackend> previous_;
-  bool installed_ = false;
+  TDisplayBackendScope display_;
 };
 
 TEST_F(DisplayModesTest, KeepsTheModesOfEightBitsAndMoreSortedWithTheirEnumerationNumbers) {

@@ -22,6 +22,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sound/MpegSoundBackend.h"
+#include "platform/win/Windows.h"
 #include "show/ChooseMode.h"
 #include "show/QuitSignals.h"
 #include "tests/support/FormsTestSupport.h"
@@ -75,14 +76,10 @@ class MainTest : public ::testing::Test {
   }
   void TearDown() override {
     SetSoundBackend(std::move(previousSound_));
-    SetDisplayBackend(std::move(previousDisplay_));
     SetPerformanceCounterSource(nullptr);
   }
 
-  void Offer(std::vector<TDisplayMode> modes) {
-    auto previous = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(displayCalls_, std::move(modes)));
-    if (!previousDisplay_) previousDisplay_ = std::move(previous);
-  }
+  void Offer(std::vector<TDisplayMode> modes) { display_.Offer(displayCalls_, std::move(modes)); }
 
   // Creates the main window and runs the application, as the program's entry does; the whole
   // show runs inside the creation. Once the start dialog is on the screen, dialogAction drives it.
@@ -103,6 +100,23 @@ class MainTest : public ::testing::Test {
              });
   }
   static void PressEnter(TfrmChooseMode& dialog) { SendKey(dialog.XWindow(), "Return"); }
+  // Plays the show in full screen with dir as the working directory and the sound library's
+  // own backend writing what it plays into a WAVE file there; answers the file's path.
+  std::string PlayIntoWav(const TempDir& dir) {
+    const std::string played = dir.File("played.wav");
+    SetSoundBackend(std::make_unique<TMpegSoundBackend>(TMpegSoundBackend::TOutput{"wav", played}));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    Play(PressEnter);
+    std::filesystem::current_path(previous);
+    return played;
+  }
+  // The frame rate and clock the player last wrote to the drawing control.
+  static std::string LastReport() {
+    char text[256] = {};
+    GetWindowTextA(Form1->Draw1->Handle(), text, sizeof text);
+    return text;
+  }
   // Runs action once, inside the frame loop's dispatch, when the demo clock has reached seconds.
   void At(double seconds, std::function<void()> action) {
     WhenTrue([this, seconds] { return Frames() * 0.5 >= seconds; }, std::move(action));
@@ -176,7 +190,7 @@ class MainTest : public ::testing::Test {
   std::vector<std::string> log_;
   TLoggingCounter counter_{log_};
   std::vector<TDisplayCall> displayCalls_;
-  std::unique_ptr<IDisplayBackend> previousDisplay_;
+  TDisplayBackendScope display_;
   std::unique_ptr<ISoundBackend> previousSound_;
   int screenWidth_ = 0, screenHeight_ = 0;
   TCursor cursorDuringShow_ = crDefault;
@@ -349,7 +363,7 @@ class TRaisingDisplayBackend : public TRecordingDisplayBackend {
 };
 
 TEST_F(MainTest, AnExceptionBeforeTheShowIsReportedWithEverythingBack) {
-  SetDisplayBackend(std::make_unique<TRaisingDisplayBackend>(displayCalls_, kModes));
+  display_.Install(std::make_unique<TRaisingDisplayBackend>(displayCalls_, kModes));
   TBoxSeen box;
   TCursor cursorAtTheBox = crNone;
   size_t displayCallsAtTheBox = 0;
@@ -394,13 +408,10 @@ TEST_F(MainTest, AnExceptionDuringTheShowIsReportedWithEverythingBack) {
 // the library's own output (its WAVE writer here) receives no samples.
 TEST_F(MainTest, WithoutTheSoundtrackTheShowIsSilentAndComplete) {
   TempDir dir;
-  const std::string played = dir.File("played.wav");
-  SetSoundBackend(std::make_unique<TMpegSoundBackend>(TMpegSoundBackend::TOutput{"wav", played}));
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
-  Play(PressEnter);
-  std::filesystem::current_path(previous);
+  const std::string played = PlayIntoWav(dir);
   EXPECT_TRUE(Application.Terminated());
+  // The report of frame 260, the last one of the whole show that a tenth frame makes.
+  EXPECT_THAT(LastReport(), ::testing::EndsWith(",  Time:130.000"));
   TPcm pcm;
   if (ReadWav(played, pcm)) {
     EXPECT_TRUE(pcm.bytes.empty());
@@ -413,12 +424,7 @@ TEST_F(MainTest, WithoutTheSoundtrackTheShowIsSilentAndComplete) {
 TEST_F(MainTest, TheSoundtrackInTheWorkingDirectoryPlays) {
   TempDir dir;
   std::filesystem::copy_file(BF_SOUNDTRACK, dir.Path() / "Sour fern.mp3");
-  const std::string played = dir.File("played.wav");
-  SetSoundBackend(std::make_unique<TMpegSoundBackend>(TMpegSoundBackend::TOutput{"wav", played}));
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
-  Play(PressEnter);
-  std::filesystem::current_path(previous);
+  const std::string played = PlayIntoWav(dir);
   EXPECT_TRUE(Application.Terminated());
   TPcm pcm, soundtrack;
   ASSERT_TRUE(ReadWav(played, pcm));

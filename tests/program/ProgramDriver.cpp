@@ -1,9 +1,7 @@
 // The program in an X server of its own, over posix_spawn and Xlib.
 #include "tests/program/ProgramDriver.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/FormsTestSupport.h"
 
 extern char** environ;
 
@@ -129,38 +129,17 @@ unsigned long TXServer::WaitForWindow(const std::string& name, double seconds) c
 }
 
 void TXServer::Geometry(unsigned long window, int& x, int& y, int& width, int& height) const {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window, &attributes);
-  Window child = 0;
-  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-  width = attributes.width;
-  height = attributes.height;
+  ScreenGeometry(display_, window, x, y, width, height);
 }
 
-void TXServer::Close(unsigned long window) const {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
-}
+void TXServer::Close(unsigned long window) const { SendClose(display_, window); }
 
 bool TXServer::CursorHiddenOver(unsigned long window) const {
   int x = 0, y = 0, width = 0, height = 0;
   Geometry(window, x, y, width, height);
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x + width / 2, y + height / 2);
   XSync(display_, False);
-  XFixesCursorImage* image = XFixesGetCursorImage(display_);
-  if (!image) return false;
-  bool hidden = true;
-  for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
-    if ((image->pixels[i] >> 24) != 0) hidden = false;
-  XFree(image);
-  return hidden;
+  return CursorImageHidden(display_);
 }
 
 // ---- the program ----

@@ -99,18 +99,10 @@ const TCase kCases[] = {
 class FrameDisplayModesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
-  void TearDown() override {
-    if (installed_) SetDisplayBackend(std::move(previous_));
-  }
-  void Offer(std::vector<TDisplayMode> modes) {
-    auto previous = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(calls_, std::move(modes)));
-    if (!installed_) previous_ = std::move(previous);
-    installed_ = true;
-  }
+  void Offer(std::vector<TDisplayMode> modes) { display_.Offer(calls_, std::move(modes)); }
 
   std::vector<TDisplayCall> calls_;
-  std::unique_ptr<IDisplayBackend> previous_;
-  bool installed_ = false;
+  TDisplayBackendScope display_;
 };
 
 TEST_F(FrameDisplayModesTest, TheListsStartWithTheirDesignTexts) {

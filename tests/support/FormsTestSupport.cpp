@@ -36,16 +36,18 @@ void SendKey(unsigned long xwindow, const std::string& keysym, bool shift) {
   XFlush(fl_display);
 }
 
-void SendClose(unsigned long xwindow) {
+void SendClose(unsigned long xwindow) { SendClose(fl_display, xwindow); }
+
+void SendClose(Display* display, unsigned long xwindow) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = xwindow;
-  event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(fl_display, xwindow, False, NoEventMask, &event);
-  XFlush(fl_display);
+  XSendEvent(display, xwindow, False, NoEventMask, &event);
+  XFlush(display);
 }
 
 namespace {
@@ -117,10 +119,14 @@ unsigned long XParent(unsigned long xwindow) {
 unsigned long RootXWindow() { return DefaultRootWindow(fl_display); }
 
 void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height) {
+  ScreenGeometry(fl_display, xwindow, x, y, width, height);
+}
+
+void ScreenGeometry(Display* display, unsigned long xwindow, int& x, int& y, int& width, int& height) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  XGetWindowAttributes(display, xwindow, &attributes);
   Window child = 0;
-  XTranslateCoordinates(fl_display, xwindow, DefaultRootWindow(fl_display), 0, 0, &x, &y, &child);
+  XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   width = attributes.width;
   height = attributes.height;
 }
@@ -132,10 +138,8 @@ void ScreenSize(int& width, int& height) {
   height = attributes.height;
 }
 
-namespace {
-
-bool CursorImageHidden() {
-  XFixesCursorImage* image = XFixesGetCursorImage(fl_display);
+bool CursorImageHidden(Display* display) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
   if (!image) return false;
   bool hidden = true;
   for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
@@ -143,8 +147,6 @@ bool CursorImageHidden() {
   XFree(image);
   return hidden;
 }
-
-}  // namespace
 
 bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
   int x = 0, y = 0, width = 0, height = 0;
@@ -154,7 +156,7 @@ bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
     XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
     XSync(fl_display, False);
     Fl::check();
-    if (CursorImageHidden() == hidden) return true;
+    if (CursorImageHidden(fl_display) == hidden) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

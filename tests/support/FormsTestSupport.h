@@ -7,11 +7,15 @@
 #include <functional>
 #include <string>
 
+struct _XDisplay;
+
 // Sends a key press and release (keysym name: "Return", "Escape", "Tab", "space", "b") to the
 // X window, whatever has the input focus.
 void SendKey(unsigned long xwindow, const std::string& keysym, bool shift = false);
 // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
 void SendClose(unsigned long xwindow);
+// The same over another connection, to a server of the test's own.
+void SendClose(_XDisplay* display, unsigned long xwindow);
 // Runs action once, from the toolkit's dispatch, when condition first holds (checked every
 // few milliseconds).
 void WhenTrue(std::function<bool()> condition, std::function<void()> action);
@@ -36,6 +40,9 @@ unsigned long XParent(unsigned long xwindow);
 unsigned long RootXWindow();
 // The window's position on the screen and size, as the server has them.
 void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height);
+void ScreenGeometry(_XDisplay* display, unsigned long xwindow, int& x, int& y, int& width, int& height);
+// Whether the cursor the server shows now has no visible pixel.
+bool CursorImageHidden(_XDisplay* display);
 // The screen's size in pixels.
 void ScreenSize(int& width, int& height);
 // Whether the pointer, moved into the middle of the window (raised first), shows no cursor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/win/DisplaySettings.h"
@@ -43,4 +44,30 @@ class TRecordingDisplayBackend : public IDisplayBackend {
   std::vector<TDisplayCall>& calls_;
   std::vector<TDisplayMode> modes_;
   int32_t changeResult_;
+};
+
+// Puts display backends in place for one test, and the one found first back when it goes.
+class TDisplayBackendScope {
+ public:
+  TDisplayBackendScope() = default;
+  TDisplayBackendScope(const TDisplayBackendScope&) = delete;
+  TDisplayBackendScope& operator=(const TDisplayBackendScope&) = delete;
+  ~TDisplayBackendScope() {
+    if (installed_) SetDisplayBackend(std::move(previous_));
+  }
+
+  // Installs backend in place of the one installed now.
+  void Install(std::unique_ptr<IDisplayBackend> backend) {
+    auto previous = SetDisplayBackend(std::move(backend));
+    if (!installed_) previous_ = std::move(previous);
+    installed_ = true;
+  }
+  // A recording backend that offers modes and records into calls.
+  void Offer(std::vector<TDisplayCall>& calls, std::vector<TDisplayMode> modes) {
+    Install(std::make_unique<TRecordingDisplayBackend>(calls, std::move(modes)));
+  }
+
+ private:
+  std::unique_ptr<IDisplayBackend> previous_;
+  bool installed_ = false;
 };
