@@ -197,9 +197,31 @@ class MainTest : public ::testing::Test {
   bool closedAfterTheBox_ = false;
 };
 
+// A recording sound backend that notes, when the sound is stopped, what was given back before.
+class TStopWatchingSoundBackend : public TRecordingSoundBackend {
+ public:
+  using TRecordingSoundBackend::TRecordingSoundBackend;
+  BOOL Stop() override {
+    if (OnStop) OnStop();
+    return TRecordingSoundBackend::Stop();
+  }
+  std::function<void()> OnStop;
+};
+
 TEST_F(MainTest, EnterPlaysTheShowInFullScreenToItsEnd) {
   NoteCursorAt(10);
+  auto sound = std::make_unique<TStopWatchingSoundBackend>(log_);
+  TCursor cursorAtStop = crNone;
+  bool restoredAtStop = false;
+  sound->OnStop = [&] {
+    cursorAtStop = Screen.Cursor();
+    restoredAtStop = !displayCalls_.empty() && !displayCalls_.back().withRecord;
+  };
+  SetSoundBackend(std::move(sound));
   Play(PressEnter);
+  // The way back in its order: the cursor, the display mode, then the sound.
+  EXPECT_EQ(cursorAtStop, crDefault);
+  EXPECT_TRUE(restoredAtStop);
   EXPECT_TRUE(Application.Terminated());
   EXPECT_EQ(Frames(), kFramesOfTheWholeShow);
   EXPECT_THAT(SoundCalls(), ::testing::ElementsAreArray(FullSoundSequence()));
