@@ -46,6 +46,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The program's windows come and go while the test looks at them: a request on one that has
+// just gone fails, and the test takes the failed answer for "no such window".
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 std::string WindowName(Display* display, Window window) {
   char* name = nullptr;
   if (!XFetchName(display, window, &name) || !name) return "";
@@ -85,6 +89,7 @@ TXServer::TXServer(int width, int height) {
   ::close(pipe[0]);
   if (number.empty()) return;
   name_ = ":" + number;
+  XSetErrorHandler(IgnoreXError);
   display_ = XOpenDisplay(name_.c_str());
 }
 
