@@ -131,6 +131,18 @@ TEST_F(BrassfinchTest, TheWindowBoxGivesAWindowedShowThatEscStopsAtAChosenTime) 
   ExpectCleanExit();
 }
 
+// From the sizes list Tab moves through the colours, the frequencies, "Cancel" and "Run !" to
+// the box; space ticks it and Enter runs the show in its window.
+TEST_F(BrassfinchTest, TabSpaceAndEnterGiveAWindowedShow) {
+  Start(1024, 768);
+  Key("Tab Tab Tab Tab Tab space Return");
+  const unsigned long show = WaitForShow();
+  ASSERT_NE(show, 0u);
+  ExpectWindowed(show);
+  Key("Escape");
+  ExpectCleanExit();
+}
+
 TEST_F(BrassfinchTest, EscInTheDialogCancels) {
   Start(1024, 768);
   Key("Escape");

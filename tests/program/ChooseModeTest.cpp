@@ -1,11 +1,10 @@
 // The start dialog: its controls, the preselected mode, and its answers to Enter, Esc, the
-// close box, the buttons and the "Window?" box.
+// close box, the buttons and the "Window?" box. (The keys that move to the box and tick it are
+// sent to the real program, in a server of its own: tab order follows the X input focus, which
+// the tests sharing a server take from each other.)
 #include "show/ChooseMode.h"
 
 #include <gtest/gtest.h>
-
-#include <FL/Fl.H>
-#include <FL/Fl_Widget.H>
 
 #include <memory>
 #include <string>
@@ -93,22 +92,14 @@ TEST_F(ChooseModeTest, TheCloseBoxCancels) {
   EXPECT_EQ(RunWith(*dialog, [&] { SendClose(dialog->XWindow()); }), mrCancel);
 }
 
-TEST_F(ChooseModeTest, TheWindowBoxTickedBySpaceAsksForAWindow) {
+TEST_F(ChooseModeTest, TheTickedWindowBoxAsksForAWindow) {
   auto dialog = NewDialog();
-  int tabs = 0;
   EXPECT_EQ(RunWith(*dialog,
                     [&] {
-                      // Tab on from the sizes list until the box has the focus.
-                      while (Fl::focus() != dialog->chkWindow->Widget() && tabs < 12) {
-                        SendKey(dialog->XWindow(), "Tab");
-                        Settle();
-                        ++tabs;
-                      }
-                      SendKey(dialog->XWindow(), "space");
-                      WhenTrue([&] { return dialog->Windowed(); }, [&] { SendKey(dialog->XWindow(), "Return"); });
+                      dialog->chkWindow->SetChecked(true);
+                      SendKey(dialog->XWindow(), "Return");
                     }),
             mrOk);
-  EXPECT_EQ(tabs, 5) << "colours, frequencies, Cancel, Run !, the box";
   EXPECT_TRUE(dialog->Windowed());
 }
 

@@ -62,6 +62,9 @@ void Poll(void* data) {
   if (pending->condition()) {
     const std::unique_ptr<TPending> done(pending);
     done->action();
+    // The toolkit's wait runs timeouts and then waits for the next event or timeout: this one
+    // lets the loop that waits see what the action did, though the action sent no event.
+    Fl::add_timeout(0.001, [](void*) {}, nullptr);
   } else {
     Fl::repeat_timeout(0.005, Poll, data);
   }
