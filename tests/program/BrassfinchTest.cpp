@@ -66,7 +66,10 @@ class BrassfinchTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(showed) << "no show after Cancel";
-    ExpectCleanExit();
+    ASSERT_FALSE(program_->Running()) << "the program did not end; its dialog is "
+                                      << (server_->FindWindow(kDialog) ? "still" : "no longer") << " shown";
+    EXPECT_EQ(program_->TermSignal(), 0);
+    EXPECT_EQ(program_->ExitCode(), 0) << program_->ErrorOutput();
   }
   void ExpectFullScreen(unsigned long show) {
     int x = 0, y = 0, width = 0, height = 0;
