@@ -1,6 +1,7 @@
 // The TGA graphic: every kind of picture it reads (true colour, grey, colour-mapped; plain and
-// run-length; both row orders; 8 to 32 bits) decodes to the right bitmap pixels, the content
-// test, damaged and oversized files, and the run-length writer's round trip.
+// run-length; both row orders; 8 to 32 bits) decodes to the right bitmap pixels and to the same
+// pixels red first in pixel blocks, the content test, damaged and oversized files, and the
+// run-length writer's round trip.
 #include "platform/graphics/Targa.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,21 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// Bitmap pixels (blue first) of 3 or 4 bytes as pixel block pixels (red first); grey levels
+// stay as they are.
+Bytes RedFirst(Bytes row, size_t pixelBytes) {
+  if (pixelBytes >= 3)
+    for (size_t i = 0; i < row.size(); i += pixelBytes) std::swap(row[i], row[i + 2]);
+  return row;
+}
+
+// Row `row` of a pixel block.
+Bytes BlockRow(const TPixelBlock& block, int32_t row) {
+  const size_t rowBytes = static_cast<size_t>(block.Width) * static_cast<size_t>(block.Channels);
+  const uint8_t* p = block.Pixels.get() + static_cast<size_t>(row) * rowBytes;
+  return Bytes(p, p + rowBytes);
+}
+
 TEST(TargaGraphic, EveryKindDecodesToTheRightPixels) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -211,6 +227,24 @@ TEST(TargaGraphic, EveryKindDecodesToTheRightPixels) {
     EXPECT_EQ(Row(graphic, graphic.GetHeight() - 1, rowBytes), c.bottom);
     if (c.format == pf8bit) {
       for (size_t i = 0; i < 256; ++i) EXPECT_EQ(graphic.GetPalette()[i].peGreen, i);
+    }
+  }
+}
+
+// Straight into a pixel block: the same pictures, red first, rows in the order asked for.
+TEST(TargaGraphic, EveryKindDecodesIntoPixelBlocksOfEitherRowOrder) {
+  for (const Case& c : Cases()) {
+    for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
+      SCOPED_TRACE(std::string(c.name) + (order == TRowOrder::TopFirst ? ", top first" : ", bottom first"));
+      TBytesStream stream(c.file);
+      const TPixelBlock block = TTargaGraphic::LoadPixels(stream, order);
+      const size_t pixelBytes = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
+      ASSERT_EQ(block.Channels, static_cast<int32_t>(pixelBytes));
+      ASSERT_EQ(static_cast<size_t>(block.Width) * pixelBytes, c.top.size());
+      ASSERT_NE(block.Pixels, nullptr);
+      const int32_t last = block.Height - 1;
+      EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? 0 : last), RedFirst(c.top, pixelBytes));
+      EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? last : 0), RedFirst(c.bottom, pixelBytes));
     }
   }
 }
@@ -250,6 +284,8 @@ TEST(TargaGraphic, ContentTestKeepsThePositionAndRefusesOtherData) {
     EXPECT_EQ(stream.GetPosition(), 0);
     TTargaGraphic graphic;
     EXPECT_THROW(graphic.LoadFromStream(stream), EInvalidGraphic);
+    stream.SetPosition(0);
+    EXPECT_THROW(TTargaGraphic::LoadPixels(stream, TRowOrder::BottomFirst), EInvalidGraphic);
   }
 }
 
@@ -301,6 +337,8 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
     TBytesStream stream(b.bytes);
     TTargaGraphic graphic;
     EXPECT_RAISES(graphic.LoadFromStream(stream), EInvalidGraphic, b.message);
+    stream.SetPosition(0);
+    EXPECT_RAISES(TTargaGraphic::LoadPixels(stream, TRowOrder::BottomFirst), EInvalidGraphic, b.message);
   }
 }
 
