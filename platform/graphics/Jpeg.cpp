@@ -109,20 +109,20 @@ bool Decode(const uint8_t* data, size_t size, J_COLOR_SPACE byteOrder, TRowOrder
   return true;
 }
 
-// The bytes from the stream's position to its end, which libjpeg reads from memory.
-std::vector<uint8_t> RestOf(TStream& stream) {
-  const int64_t remaining = int64_t{stream.GetSize()} - stream.GetPosition();
-  std::vector<uint8_t> data(static_cast<size_t>(remaining > 0 ? remaining : 0));
-  if (!data.empty()) stream.ReadBuffer(data.data(), static_cast<int32_t>(data.size()));
-  return data;
-}
-
 // The JPEG data of the rest of the stream, decoded; EJPEG with libjpeg's message on failure.
+// libjpeg reads from memory: the stream's own where it has the bytes there, else a copy.
 TDecoded DecodeRest(TStream& stream, J_COLOR_SPACE byteOrder, TRowOrder rowOrder) {
-  const std::vector<uint8_t> data = RestOf(stream);
+  const int64_t remaining = std::max<int64_t>(int64_t{stream.GetSize()} - stream.GetPosition(), 0);
+  std::vector<uint8_t> copy;
+  const uint8_t* data = TakeBytesInMemory(stream, static_cast<int32_t>(remaining));
+  if (data == nullptr) {
+    copy.resize(static_cast<size_t>(remaining));
+    if (!copy.empty()) stream.ReadBuffer(copy.data(), static_cast<int32_t>(remaining));
+    data = copy.data();
+  }
   TDecoded decoded;
   TJpegError error{};
-  if (!Decode(data.data(), data.size(), byteOrder, rowOrder, &decoded, error)) throw EJPEG(error.message);
+  if (!Decode(data, static_cast<size_t>(remaining), byteOrder, rowOrder, &decoded, error)) throw EJPEG(error.message);
   return decoded;
 }
 

@@ -95,22 +95,22 @@ uint32_t BitmapPixelBytes(TPixelFormat format) {
 
 // Pulls the pixels of a run-length encoded picture out of its packets, in file order. A packet
 // that reaches beyond the picture ends with it.
-std::vector<uint8_t> ExpandRunLength(const std::vector<uint8_t>& packed, size_t pixels, size_t pixelBytes) {
+std::vector<uint8_t> ExpandRunLength(const uint8_t* packed, size_t packedBytes, size_t pixels, size_t pixelBytes) {
   std::vector<uint8_t> out(pixels * pixelBytes);
   size_t in = 0;
   size_t done = 0;
   while (done < pixels) {
-    if (in >= packed.size()) throw EInvalidGraphic(kTruncated);
+    if (in >= packedBytes) throw EInvalidGraphic(kTruncated);
     const uint8_t head = packed[in++];
     const size_t count = std::min<size_t>((head & 0x7Fu) + 1u, pixels - done);
     uint8_t* to = out.data() + done * pixelBytes;
     if (head & 0x80) {
-      if (packed.size() - in < pixelBytes) throw EInvalidGraphic(kTruncated);
-      for (size_t k = 0; k < count; ++k) std::memcpy(to + k * pixelBytes, packed.data() + in, pixelBytes);
+      if (packedBytes - in < pixelBytes) throw EInvalidGraphic(kTruncated);
+      for (size_t k = 0; k < count; ++k) std::memcpy(to + k * pixelBytes, packed + in, pixelBytes);
       in += pixelBytes;
     } else {
-      if (packed.size() - in < count * pixelBytes) throw EInvalidGraphic(kTruncated);
-      std::memcpy(to, packed.data() + in, count * pixelBytes);
+      if (packedBytes - in < count * pixelBytes) throw EInvalidGraphic(kTruncated);
+      std::memcpy(to, packed + in, count * pixelBytes);
       in += count * pixelBytes;
     }
     done += count;
@@ -229,9 +229,12 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
   // File row i is the picture's top row i, or its bottom row i.
   auto pictureRow = [&](size_t i) { return (h.Descriptor & kTopToBottom) ? i : height - 1 - i; };
 
+  // Stored pixels that lie in the stream's memory are converted where they are.
   const size_t fileRowBytes = width * pixelBytes;
   if (!h.RunLength()) {
-    if (asStored) {
+    if (const uint8_t* stored = TakeBytesInMemory(stream, static_cast<int32_t>(height * fileRowBytes))) {
+      for (size_t i = 0; i < height; ++i) convertRow(stored + i * fileRowBytes, rowOf(pictureRow(i)));
+    } else if (asStored) {
       for (size_t i = 0; i < height; ++i) stream.ReadBuffer(rowOf(pictureRow(i)), static_cast<int32_t>(fileRowBytes));
     } else {
       const size_t chunkRows = std::max<size_t>(1, kChunkBytes / fileRowBytes);
@@ -243,9 +246,15 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
       }
     }
   } else {
-    std::vector<uint8_t> packed(layout.PixelDataBytes);
-    stream.ReadBuffer(packed.data(), static_cast<int32_t>(packed.size()));
-    const std::vector<uint8_t> unpacked = ExpandRunLength(packed, width * height, pixelBytes);
+    const auto packedBytes = static_cast<int32_t>(layout.PixelDataBytes);
+    std::vector<uint8_t> copy;
+    const uint8_t* packed = TakeBytesInMemory(stream, packedBytes);
+    if (packed == nullptr) {
+      copy.resize(layout.PixelDataBytes);
+      stream.ReadBuffer(copy.data(), packedBytes);
+      packed = copy.data();
+    }
+    const std::vector<uint8_t> unpacked = ExpandRunLength(packed, layout.PixelDataBytes, width * height, pixelBytes);
     for (size_t i = 0; i < height; ++i) convertRow(unpacked.data() + i * fileRowBytes, rowOf(pictureRow(i)));
   }
 
