@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Raises.h"
 
@@ -100,18 +101,21 @@ TEST(JPEGImage, PixelBlocksHoldTheDrawnPictureRedFirst) {
     jpeg.LoadFromStream(graphicStream);
     auto bitmap = Drawn(jpeg);
     for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
-      SCOPED_TRACE(order == TRowOrder::TopFirst ? "top first" : "bottom first");
-      TBytesStream stream(file);
-      const TPixelBlock block = TJPEGImage::LoadPixels(stream, order);
-      ASSERT_EQ(block.Width, kWidth);
-      ASSERT_EQ(block.Height, kHeight);
-      ASSERT_EQ(block.Channels, 3);
-      for (int32_t y = 0; y < kHeight; ++y) {
-        const auto* drawn = static_cast<const uint8_t*>(bitmap->ScanLine(y));
-        const int32_t row = order == TRowOrder::TopFirst ? y : kHeight - 1 - y;
-        const uint8_t* got = block.Pixels.get() + static_cast<size_t>(row * kWidth * 3);
-        for (int32_t x = 0; x < kWidth; ++x)
-          for (int c = 0; c < 3; ++c) ASSERT_EQ(got[x * 3 + c], drawn[x * 3 + 2 - c]) << x << "," << y;
+      const auto streams = StreamsHolding(file);
+      for (size_t s = 0; s < streams.size(); ++s) {
+        SCOPED_TRACE(std::string(order == TRowOrder::TopFirst ? "top first, " : "bottom first, ") + StreamKind(s));
+        const TPixelBlock block = TJPEGImage::LoadPixels(*streams[s], order);
+        EXPECT_EQ(streams[s]->GetPosition(), static_cast<int32_t>(file.size()));
+        ASSERT_EQ(block.Width, kWidth);
+        ASSERT_EQ(block.Height, kHeight);
+        ASSERT_EQ(block.Channels, 3);
+        for (int32_t y = 0; y < kHeight; ++y) {
+          const auto* drawn = static_cast<const uint8_t*>(bitmap->ScanLine(y));
+          const int32_t row = order == TRowOrder::TopFirst ? y : kHeight - 1 - y;
+          const uint8_t* got = block.Pixels.get() + static_cast<size_t>(row * kWidth * 3);
+          for (int32_t x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(got[x * 3 + c], drawn[x * 3 + 2 - c]) << x << "," << y;
+        }
       }
     }
   }

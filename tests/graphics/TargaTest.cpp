@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
@@ -215,18 +216,21 @@ Bytes BlockRow(const TPixelBlock& block, int32_t row) {
 
 TEST(TargaGraphic, EveryKindDecodesToTheRightPixels) {
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    TBytesStream stream(c.file);
-    ASSERT_TRUE(TTargaGraphic::CanLoad(stream));
-    EXPECT_EQ(stream.GetPosition(), 0);
-    TTargaGraphic graphic;
-    graphic.LoadFromStream(stream);
-    ASSERT_EQ(graphic.GetPixelFormat(), c.format);
-    const size_t rowBytes = c.top.size();
-    EXPECT_EQ(Row(graphic, 0, rowBytes), c.top);
-    EXPECT_EQ(Row(graphic, graphic.GetHeight() - 1, rowBytes), c.bottom);
-    if (c.format == pf8bit) {
-      for (size_t i = 0; i < 256; ++i) EXPECT_EQ(graphic.GetPalette()[i].peGreen, i);
+    const auto streams = StreamsHolding(c.file);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(std::string(c.name) + ", " + StreamKind(s));
+      TStream& stream = *streams[s];
+      ASSERT_TRUE(TTargaGraphic::CanLoad(stream));
+      EXPECT_EQ(stream.GetPosition(), 0);
+      TTargaGraphic graphic;
+      graphic.LoadFromStream(stream);
+      ASSERT_EQ(graphic.GetPixelFormat(), c.format);
+      const size_t rowBytes = c.top.size();
+      EXPECT_EQ(Row(graphic, 0, rowBytes), c.top);
+      EXPECT_EQ(Row(graphic, graphic.GetHeight() - 1, rowBytes), c.bottom);
+      if (c.format == pf8bit) {
+        for (size_t i = 0; i < 256; ++i) EXPECT_EQ(graphic.GetPalette()[i].peGreen, i);
+      }
     }
   }
 }
@@ -235,16 +239,48 @@ TEST(TargaGraphic, EveryKindDecodesToTheRightPixels) {
 TEST(TargaGraphic, EveryKindDecodesIntoPixelBlocksOfEitherRowOrder) {
   for (const Case& c : Cases()) {
     for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
-      SCOPED_TRACE(std::string(c.name) + (order == TRowOrder::TopFirst ? ", top first" : ", bottom first"));
-      TBytesStream stream(c.file);
-      const TPixelBlock block = TTargaGraphic::LoadPixels(stream, order);
-      const size_t pixelBytes = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
-      ASSERT_EQ(block.Channels, static_cast<int32_t>(pixelBytes));
-      ASSERT_EQ(static_cast<size_t>(block.Width) * pixelBytes, c.top.size());
-      ASSERT_NE(block.Pixels, nullptr);
-      const int32_t last = block.Height - 1;
-      EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? 0 : last), RedFirst(c.top, pixelBytes));
-      EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? last : 0), RedFirst(c.bottom, pixelBytes));
+      const auto streams = StreamsHolding(c.file);
+      for (size_t s = 0; s < streams.size(); ++s) {
+        SCOPED_TRACE(std::string(c.name) + (order == TRowOrder::TopFirst ? ", top first, " : ", bottom first, ") +
+                     StreamKind(s));
+        const TPixelBlock block = TTargaGraphic::LoadPixels(*streams[s], order);
+        const size_t pixelBytes = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
+        ASSERT_EQ(block.Channels, static_cast<int32_t>(pixelBytes));
+        ASSERT_EQ(static_cast<size_t>(block.Width) * pixelBytes, c.top.size());
+        ASSERT_NE(block.Pixels, nullptr);
+        const int32_t last = block.Height - 1;
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? 0 : last), RedFirst(c.top, pixelBytes));
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? last : 0), RedFirst(c.bottom, pixelBytes));
+      }
+    }
+  }
+}
+
+// A picture whose rows are read a few at a time when its bytes are not in memory: every row
+// lands in its place, from either kind of stream, in either row order.
+TEST(TargaGraphic, TallPicturesDecodeRowByRowIntoPixelBlocks) {
+  constexpr int32_t kWide = 2000;
+  constexpr int32_t kTall = 7;
+  const auto pixelByte = [](int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>(x * 3 + y * 37 + c * 101); };
+  std::string file = TTgaHeader{.Width = kWide, .Height = kTall}.Bytes();
+  // Stored bottom row first, blue, green, red; displayed row y is stored as row kTall - 1 - y.
+  for (int32_t stored = 0; stored < kTall; ++stored)
+    for (int32_t x = 0; x < kWide; ++x)
+      for (int32_t c = 2; c >= 0; --c) file += static_cast<char>(pixelByte(x, kTall - 1 - stored, c));
+  for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
+    const auto streams = StreamsHolding(file);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(std::string(order == TRowOrder::TopFirst ? "top first, " : "bottom first, ") + StreamKind(s));
+      const TPixelBlock block = TTargaGraphic::LoadPixels(*streams[s], order);
+      ASSERT_EQ(block.Width, kWide);
+      ASSERT_EQ(block.Height, kTall);
+      for (int32_t y = 0; y < kTall; ++y) {
+        Bytes expected;
+        for (int32_t x = 0; x < kWide; ++x)
+          for (int32_t c = 0; c < 3; ++c) expected.push_back(pixelByte(x, y, c));
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? y : kTall - 1 - y), expected) << "row " << y;
+      }
+      EXPECT_EQ(streams[s]->GetPosition(), static_cast<int32_t>(file.size()));
     }
   }
 }
@@ -334,11 +370,14 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    TBytesStream stream(b.bytes);
-    TTargaGraphic graphic;
-    EXPECT_RAISES(graphic.LoadFromStream(stream), EInvalidGraphic, b.message);
-    stream.SetPosition(0);
-    EXPECT_RAISES(TTargaGraphic::LoadPixels(stream, TRowOrder::BottomFirst), EInvalidGraphic, b.message);
+    const auto streams = StreamsHolding(b.bytes);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(StreamKind(s));
+      TTargaGraphic graphic;
+      EXPECT_RAISES(graphic.LoadFromStream(*streams[s]), EInvalidGraphic, b.message);
+      streams[s]->SetPosition(0);
+      EXPECT_RAISES(TTargaGraphic::LoadPixels(*streams[s], TRowOrder::BottomFirst), EInvalidGraphic, b.message);
+    }
   }
 }
 

@@ -57,14 +57,15 @@ void Fill(TMemoryStream& s, const std::string& bytes) {
 
 TEST(DecompressionStream, ReadsEverythingAtOnce) {
   for (const std::string& data : {Text(50000), Noise(300000), std::string("x")}) {
-    const std::string packed = Compress(data);
-    TMemoryStream source;
-    Fill(source, packed);
-    TDecompressionStream z(source);
-    std::string out(data.size(), '\0');
-    z.ReadBuffer(out.data(), static_cast<int32_t>(out.size()));
-    EXPECT_TRUE(SameBytes(out, data));
-    EXPECT_EQ(z.GetPosition(), static_cast<int32_t>(data.size()));
+    const auto sources = StreamsHolding(Compress(data));
+    for (size_t s = 0; s < sources.size(); ++s) {
+      SCOPED_TRACE(StreamKind(s));
+      TDecompressionStream z(*sources[s]);
+      std::string out(data.size(), '\0');
+      z.ReadBuffer(out.data(), static_cast<int32_t>(out.size()));
+      EXPECT_TRUE(SameBytes(out, data));
+      EXPECT_EQ(z.GetPosition(), static_cast<int32_t>(data.size()));
+    }
   }
 }
 
@@ -227,20 +228,23 @@ TEST(DecompressionStream, StopsAtTheEndOfTheZlibStream) {
   const std::string first = Noise(90000);
   const std::string second = Text(20000);
   const std::string packedFirst = Compress(first);
-  TMemoryStream source;
-  Fill(source, packedFirst + Compress(second) + "TRAILER");
-  {
-    TDecompressionStream z(source);
-    EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), first));
-    EXPECT_TRUE(z.Finished());
-    EXPECT_EQ(ReadUpTo(z, 10), "");
+  const auto sources = StreamsHolding(packedFirst + Compress(second) + "TRAILER");
+  for (size_t s = 0; s < sources.size(); ++s) {
+    SCOPED_TRACE(StreamKind(s));
+    TStream& source = *sources[s];
+    {
+      TDecompressionStream z(source);
+      EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), first));
+      EXPECT_TRUE(z.Finished());
+      EXPECT_EQ(ReadUpTo(z, 10), "");
+    }
+    EXPECT_EQ(source.GetPosition(), static_cast<int32_t>(packedFirst.size()));
+    {
+      TDecompressionStream z(source);
+      EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), second));
+    }
+    EXPECT_EQ(ReadUpTo(source, 100), "TRAILER");
   }
-  EXPECT_EQ(source.GetPosition(), static_cast<int32_t>(packedFirst.size()));
-  {
-    TDecompressionStream z(source);
-    EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), second));
-  }
-  EXPECT_EQ(ReadUpTo(source, 100), "TRAILER");
 }
 
 TEST(DecompressionStream, SeekForwardAndBackToTheStart) {
