@@ -36,13 +36,15 @@ TDecompressionStream::TDecompressionStream(TStream& source)
 
 TDecompressionStream::~TDecompressionStream() { inflateEnd(&z_); }
 
-// The next input block: the source's own bytes where it holds them in memory, else a copy.
+// The next input: all the bytes the source holds in memory from its position, taken where they
+// lie (fewer, longer inflate calls; what lies beyond the zlib stream is given back at its end),
+// else the next block, copied.
 void TDecompressionStream::TakeInput() {
   int32_t available = 0;
   const uint8_t* inPlace = source_.BytesInMemory(available);
   int32_t got = 0;
   if (inPlace != nullptr) {
-    got = std::min(available, kInputBlock);
+    got = available;
     source_.Seek(got, soFromCurrent);
     // zlib only reads through next_in.
     z_.next_in = const_cast<uint8_t*>(inPlace);
