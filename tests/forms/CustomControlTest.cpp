@@ -64,10 +64,6 @@ class CustomControlTest : public ::testing::Test {
     form_.Show();
     ASSERT_TRUE(DispatchUntil([&] { return Viewable(form_.XWindow()); }));
   }
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
-    return condition();
-  }
 
   TForm form_{nullptr};
 };
@@ -143,6 +139,10 @@ TEST_F(CustomControlTest, TheWindowFollowsTheControlsBoundsAndVisibility) {
   EXPECT_TRUE(DispatchUntil([&] { return Viewable(GetXWindow(handle)); }));
 }
 
+// Another test's window over this one keeps an exposure from coming: a try that brings no
+// paint is given up after this long.
+constexpr double kTrySeconds = 5;
+
 // The pixel at the control's middle after drawing red into it and exposing it, once it was
 // painted again. Another test's window passing over this one spoils a try; a few are made.
 bool ExposedPixelIs(TForm& form, TDrawing& drawing, unsigned expected) {
@@ -152,7 +152,7 @@ bool ExposedPixelIs(TForm& form, TDrawing& drawing, unsigned expected) {
     FillWindow(xwindow, 0xff0000);
     const int paints = drawing.paints;
     ExposeWindow(xwindow);
-    for (int i = 0; i < 400 && drawing.paints == paints; ++i) Fl::wait(0.005);
+    DispatchUntil([&] { return drawing.paints > paints; }, kTrySeconds);
     if (drawing.paints > paints && MiddlePixel(xwindow) == expected) return true;
   }
   return false;
@@ -182,7 +182,7 @@ int RepaintingShrinks(TForm& form, TDrawing& drawing) {
     Settle();
     const int paints = drawing.paints;
     drawing.SetBounds(0, 0, drawing.Width() - 20, drawing.Height());
-    for (int i = 0; i < 200 && drawing.paints == paints; ++i) Fl::wait(0.005);
+    DispatchUntil([&] { return drawing.paints > paints; }, kTrySeconds);
     if (drawing.paints > paints) ++repaints;
   }
   return repaints;

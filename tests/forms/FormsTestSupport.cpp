@@ -70,6 +70,15 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
   Fl::add_timeout(0.005, Poll, new TPending{std::move(condition), std::move(action)});
 }
 
+bool DispatchUntil(const std::function<bool()>& condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Fl::wait(0.005);
+  }
+  return true;
+}
+
 void Settle() {
   for (int i = 0; i < 3; ++i) {
     XSync(fl_display, False);
@@ -123,17 +132,21 @@ bool CursorImageHidden() {
 }  // namespace
 
 bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
+  // Raising a child window only restacks it among its siblings.
+  unsigned long topLevel = xwindow;
+  while (XParent(topLevel) != 0 && XParent(topLevel) != RootXWindow()) topLevel = XParent(topLevel);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
   int x = 0, y = 0, width = 0, height = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (;;) {
     ScreenGeometry(xwindow, x, y, width, height);
-    XRaiseWindow(fl_display, xwindow);
+    XRaiseWindow(fl_display, topLevel);
     XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
     XSync(fl_display, False);
     Fl::check();
     if (CursorImageHidden() == hidden) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 bool GlCapableVisual(unsigned long xwindow) {

@@ -38,10 +38,6 @@ class TListForm : public TForm {
 class StdCtrlsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
-    return condition();
-  }
 };
 
 TEST_F(StdCtrlsTest, TheProgramSetsTheSelectionAndTextWithoutOnChange) {
