@@ -161,7 +161,7 @@ class TMainForm : public TForm {
 TMainForm* Main = nullptr;
 
 // The error box's title and text, once it shows; the test then closes it by the given means.
-// A modal form is a modal window too: the box is the modal window that is not over's.
+// The form the box shows over (over, when given) is modal too: the box is the other one.
 struct TBoxSeen {
   std::string title, text;
   bool seen = false;

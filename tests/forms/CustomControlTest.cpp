@@ -7,8 +7,6 @@
 
 #include <FL/Fl.H>
 
-#include <functional>
-
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/win/Wgl.h"

@@ -134,7 +134,8 @@ bool CursorImageHidden() {
 bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
   // Raising a child window only restacks it among its siblings.
   unsigned long topLevel = xwindow;
-  while (XParent(topLevel) != 0 && XParent(topLevel) != RootXWindow()) topLevel = XParent(topLevel);
+  for (unsigned long parent = XParent(topLevel); parent != 0 && parent != RootXWindow(); parent = XParent(parent))
+    topLevel = parent;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
   int x = 0, y = 0, width = 0, height = 0;
   for (;;) {

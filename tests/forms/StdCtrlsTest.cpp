@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <FL/Fl.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 
-#include <functional>
+#include <vector>
 
 #include "platform/forms/Application.h"
 #include "tests/forms/FormsTestSupport.h"
