@@ -5,6 +5,7 @@
 // Made before such a loop, a TKeptToolkitEvent puts the first event back when it goes.
 #pragma once
 
+#include <array>
 #include <string>
 
 class TKeptToolkitEvent {
@@ -15,7 +16,7 @@ class TKeptToolkitEvent {
   TKeptToolkitEvent& operator=(const TKeptToolkitEvent&) = delete;
 
  private:
-  int number_, x_, y_, xRoot_, yRoot_, dx_, dy_, state_, clicks_, isClick_, keysym_, originalKeysym_;
+  std::array<int, 12> numbers_;  // kind, position, state, clicks and key
   bool hasText_;
   std::string text_;  // a copy: the toolkit's own buffer takes the next key's text
   const void* xevent_;
