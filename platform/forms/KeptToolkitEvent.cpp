@@ -24,10 +24,8 @@ std::string& RestoredText() {
 
 }  // namespace
 
-TKeptToolkitEvent::TKeptToolkitEvent()
-    : hasText_(Fl::e_text != nullptr),
-      text_(Fl::e_text ? std::string(Fl::e_text, ::strnlen(Fl::e_text, size_t(std::max(Fl::e_length, 0)))) : std::string()),
-      xevent_(fl_xevent) {
+TKeptToolkitEvent::TKeptToolkitEvent() : hasText_(Fl::e_text != nullptr), xevent_(fl_xevent) {
+  if (hasText_) text_.assign(Fl::e_text, ::strnlen(Fl::e_text, size_t(std::max(Fl::e_length, 0))));
   static_assert(std::size(kEventNumbers) == std::tuple_size_v<decltype(numbers_)>);
   for (size_t i = 0; i < numbers_.size(); ++i) numbers_[i] = *kEventNumbers[i];
 }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The toolkit's text drawing keeps font caches in fontconfig that nothing frees at exit.
@@ -86,6 +85,18 @@ void Settle() {
   }
 }
 
+void WithServerGrabbed(const std::function<void()>& action) {
+  // Released however the action ends.
+  struct TGrab {
+    TGrab() { XGrabServer(fl_display); }
+    ~TGrab() {
+      XUngrabServer(fl_display);
+      XSync(fl_display, False);
+    }
+  } grab;
+  action();
+}
+
 bool Viewable(unsigned long xwindow) {
   XWindowAttributes attributes{};
   return xwindow && XGetWindowAttributes(fl_display, xwindow, &attributes) && attributes.map_state == IsViewable;
@@ -131,23 +142,21 @@ bool CursorImageHidden() {
 
 }  // namespace
 
-bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
+bool CursorHiddenOver(unsigned long xwindow) {
   // Raising a child window only restacks it among its siblings.
   unsigned long topLevel = xwindow;
   for (unsigned long parent = XParent(topLevel); parent != 0 && parent != RootXWindow(); parent = XParent(parent))
     topLevel = parent;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
-  int x = 0, y = 0, width = 0, height = 0;
-  for (;;) {
+  bool hidden = false;
+  WithServerGrabbed([&] {
+    int x = 0, y = 0, width = 0, height = 0;
     ScreenGeometry(xwindow, x, y, width, height);
     XRaiseWindow(fl_display, topLevel);
     XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
-    XSync(fl_display, False);
-    Fl::check();
-    if (CursorImageHidden() == hidden) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    Settle();
+    hidden = CursorImageHidden();
+  });
+  return hidden;
 }
 
 bool GlCapableVisual(unsigned long xwindow) {

@@ -22,6 +22,9 @@ constexpr double kPatienceSeconds = 30;
 bool DispatchUntil(const std::function<bool()>& condition, double seconds = kPatienceSeconds);
 // Lets the server answer everything sent so far and dispatches what it sent back.
 void Settle();
+// Runs action with the X server grabbed: meanwhile it serves no other client, so no window of
+// another test comes over this one's or leaves it, and what this test sees is its own doing.
+void WithServerGrabbed(const std::function<void()>& action);
 // Whether the X window is mapped and viewable.
 bool Viewable(unsigned long xwindow);
 // The X parent of the window.
@@ -32,9 +35,8 @@ void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& heig
 // The screen's size in pixels.
 void ScreenSize(int& width, int& height);
 // Whether the pointer, moved into the middle of the window (its top-level raised first), shows
-// no cursor image; checks until it does or the patience runs out, so a window of another test
-// passing over it does not decide.
-bool CursorHiddenOver(unsigned long xwindow, bool hidden);
+// no cursor image; with the server grabbed, so no window of another test decides.
+bool CursorHiddenOver(unsigned long xwindow);
 // Whether the window's visual can be drawn with OpenGL (GLX_USE_GL and RGBA).
 bool GlCapableVisual(unsigned long xwindow);
 // Fills the window with an RGB colour, and reads the pixel at its middle as 0xRRGGBB.
