@@ -1,6 +1,7 @@
 // The custom control: its window is made on demand as a child of its form's X window, with a
 // visual OpenGL can draw with, survives the form's hiding, follows its bounds, and is painted on
-// exposure after the background handler, which may leave the background alone.
+// exposure after the background handler, which may leave the background alone, and when it
+// shrinks only with the redraw styles.
 #include "platform/forms/CustomControl.h"
 
 #include <gtest/gtest.h>

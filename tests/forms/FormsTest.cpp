@@ -1,5 +1,6 @@
 // Forms: the modal loop and its results by key and close box, tab order, key preview, a modal
-// form shown from a key handler, the main form's Esc, OnCanResize, centring, the borderless maximised form and frames.
+// form shown from a key handler, the main form's Esc, OnCanResize, centring, the borderless
+// maximised form and frames.
 #include "platform/forms/Forms.h"
 
 #include <gtest/gtest.h>
