@@ -58,10 +58,7 @@ bool TApplication::Initialize() {
 }
 
 void TApplication::RetrieveQuit() {
-  if (quitPosted_) {
-    quitPosted_ = false;
-    terminated_ = true;
-  }
+  if (quitPosted_.exchange(false)) terminated_ = true;
 }
 
 void TApplication::ProcessMessages() {

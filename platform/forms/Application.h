@@ -5,6 +5,8 @@
 // escape their handlers in the error box.
 #pragma once
 
+#include <atomic>
+
 class TForm;
 
 class TApplication {
@@ -16,7 +18,7 @@ class TApplication {
   // Dispatches every pending message; a quit posted before or during the dispatch is retrieved
   // here and sets Terminated.
   void ProcessMessages();
-  // Posts the quit request.
+  // Posts the quit request. Safe to call from a signal handler.
   void Terminate();
   bool Terminated() const { return terminated_; }
   // Waits for messages and dispatches them once; a quit retrieved here sets Terminated.
@@ -42,7 +44,9 @@ class TApplication {
   void SetMainForm(TForm* form) { mainForm_ = form; }
 
   bool initialized_ = false;
-  bool quitPosted_ = false;
+  // Set by Terminate, which a signal handler may call.
+  std::atomic<bool> quitPosted_ = false;
+  static_assert(std::atomic<bool>::is_always_lock_free);
   bool terminated_ = false;
   TForm* mainForm_ = nullptr;
 };

@@ -233,8 +233,9 @@ TModalResult TForm::ShowModal() {
   modal_ = true;
   window_->set_modal();
   Show();
+  // Checked before each wait: showing the window may already have run handlers that set the
+  // result or asked the application to end, and no further message need come.
   for (;;) {
-    Application.HandleMessage();
     if (Application.Terminated()) {
       ModalResult = mrCancel;
       break;
@@ -243,6 +244,7 @@ TModalResult TForm::ShowModal() {
       CloseModal();
       if (ModalResult != mrNone) break;
     }
+    Application.HandleMessage();
   }
   modal_ = false;
   Hide();

@@ -61,6 +61,8 @@ TComboBox::TComboBox(TComponent* owner)
   choice_->when(FL_WHEN_CHANGED);
   choice_->input()->when(FL_WHEN_CHANGED);
   choice_->callback([](Fl_Widget*, void* self) { static_cast<TComboBox*>(self)->Changed(); }, this);
+  // One stop in tab order, the edit field: the list's button opens with a click.
+  choice_->menubutton()->clear_visible_focus();
   SetWidget(choice_);
   ItemsChanged();
 }
@@ -71,6 +73,12 @@ TComboBox::~TComboBox() {
 }
 
 TStrings& TComboBox::Items() { return *items_; }
+
+void TComboBox::PlaceWidget() {
+  TWinControl::PlaceWidget();
+  // The control's placement sizes the widget alone; the compound widget lays out its parts.
+  choice_->resize(choice_->x(), choice_->y(), choice_->w(), choice_->h());
+}
 
 void TComboBox::ItemsChanged() {
   items_->labels.clear();

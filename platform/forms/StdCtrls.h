@@ -65,6 +65,10 @@ class TComboBox : public TWinControl {
   // Fills the toolkit's list from the items.
   void ItemsChanged();
 
+ protected:
+  // The edit field and the list's button move and size with the control.
+  void PlaceWidget() override;
+
  private:
   class TItems;
 

@@ -21,7 +21,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 
@@ -160,29 +160,6 @@ class TMainForm : public TForm {
 
 TMainForm* Main = nullptr;
 
-// The error box's title and text, once it shows; the test then closes it by the given means.
-// The form the box shows over (over, when given) is modal too: the box is the other one.
-struct TBoxSeen {
-  std::string title, text;
-  bool seen = false;
-};
-void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox, unsigned long over = 0) {
-  WhenTrue([over] {
-             Fl_Window* modal = Fl::modal();
-             return modal && modal->shown() && fl_xid(modal) != over && Viewable(fl_xid(modal));
-           },
-           [&box, byCloseBox] {
-             Fl_Window* window = Fl::modal();
-             box.seen = true;
-             box.title = window->label() ? window->label() : "";
-             box.text = window->child(0)->label() ? window->child(0)->label() : "";
-             if (byCloseBox)
-               SendClose(fl_xid(window));
-             else
-               SendKey(fl_xid(window), "Escape");
-           });
-}
-
 TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCreated) {
   const struct {
     const char* what;
@@ -251,7 +228,7 @@ TEST_F(ApplicationTest, AnExceptionInAnEventHandlerIsShownAndTheModalLoopGoesOn)
   TBoxSeen box;
   WhenTrue([&] { return Viewable(dialog.XWindow()); },
            [&] {
-             CloseErrorBoxWhenShown(box, false, dialog.XWindow());
+             CloseErrorBoxWhenShown(box, false);
              SendKey(dialog.XWindow(), "Return");
            });
   // The box was closed once the dialog is the modal window again.

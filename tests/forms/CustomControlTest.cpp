@@ -11,7 +11,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/win/Wgl.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/StdCtrls.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/CustomControl.h"
 #include "platform/forms/Forms.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/forms/Application.h"
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 namespace {
 
@@ -64,6 +64,43 @@ TEST_F(StdCtrlsTest, TheProgramSetsTheSelectionAndTextWithoutOnChange) {
   list.SetItemIndex(list.Items().Count() - 1);
   EXPECT_EQ(list.Text(), "60");
   EXPECT_TRUE(form.changes.empty());
+}
+
+// The edit field and the list's button lie inside the control, wherever it is placed.
+TEST_F(StdCtrlsTest, TheFieldAndTheButtonMoveWithTheList) {
+  TListForm form(nullptr);
+  TFrame* frame = new TFrame(&form);
+  frame->SetParent(&form);
+  frame->SetBounds(10, 20, 180, 40);
+  form.list->SetParent(frame);
+  form.list->SetBounds(24, 8, 145, 21);
+  auto* choice = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->x(), 34);
+  EXPECT_EQ(choice->y(), 28);
+  for (Fl_Widget* part : {static_cast<Fl_Widget*>(choice->input()), static_cast<Fl_Widget*>(choice->menubutton())}) {
+    EXPECT_GE(part->x(), 34);
+    EXPECT_LE(part->x() + part->w(), 34 + 145);
+    EXPECT_GE(part->y(), 28);
+    EXPECT_LE(part->y() + part->h(), 28 + 21);
+  }
+  EXPECT_LT(choice->input()->x() + choice->input()->w(), choice->menubutton()->x() + 1) << "field left of the button";
+}
+
+// Each list is one stop in tab order: Tab moves from one list's field to the next list's.
+TEST_F(StdCtrlsTest, TabMovesFromListToList) {
+  TListForm form(nullptr);
+  auto* second = new TComboBox(&form);
+  second->SetParent(&form);
+  second->SetBounds(24, 32, 145, 21);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  auto* first = dynamic_cast<Fl_Input_Choice*>(form.list->Widget());
+  auto* next = dynamic_cast<Fl_Input_Choice*>(second->Widget());
+  ASSERT_TRUE(first && next);
+  ASSERT_TRUE(DispatchUntil([&] { return Fl::focus() == first->input(); }));
+  SendKey(form.XWindow(), "Tab");
+  EXPECT_TRUE(DispatchUntil([&] { return Fl::focus() == next->input(); }));
 }
 
 TEST_F(StdCtrlsTest, ChoosingFromTheListSelectsTheItemAndRunsOnChange) {

@@ -23,6 +23,7 @@
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/FreshWindow.h"
 #include "tests/support/Raises.h"
+#include "tests/support/RecordingDisplayBackend.h"
 
 namespace {
 
@@ -532,26 +533,6 @@ TEST_F(ContextTest, TheInterfaceHandlesAreTheContextsOwn) {
   EXPECT_EQ(Impl(context)->PixelformatIndex, 7);
 }
 
-// The display calls, recorded; Xvfb cannot change modes.
-struct TDisplayCall {
-  bool withRecord;
-  DWORD flags;
-  DEVMODEA record;
-};
-
-class TRecordingBackend : public IDisplayBackend {
- public:
-  explicit TRecordingBackend(std::vector<TDisplayCall>* calls) : calls_(calls) {}
-  BOOL EnumDisplaySettings(DWORD, DEVMODEA*) override { return 0; }
-  int32_t ChangeDisplaySettings(const DEVMODEA* mode, DWORD flags) override {
-    calls_->push_back({mode != nullptr, flags, mode ? *mode : DEVMODEA{}});
-    return DISP_CHANGE_SUCCESSFUL;
-  }
-
- private:
-  std::vector<TDisplayCall>* calls_;
-};
-
 int Changes(const std::vector<TDisplayCall>& calls) {
   int n = 0;
   for (const TDisplayCall& c : calls) n += c.withRecord ? 1 : 0;
@@ -569,7 +550,7 @@ T3dContextParams FullscreenRequest() {
 
 TEST_F(ContextTest, OnlyTheFirstFullscreenContextChangesTheModeAndBothCoverTheDesktop) {
   std::vector<TDisplayCall> calls;
-  auto previous = SetDisplayBackend(std::make_unique<TRecordingBackend>(&calls));
+  auto previous = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(calls));
   {
     // Top-level windows, whose frames the style governs.
     TFreshWindow second;
@@ -615,7 +596,7 @@ TEST_F(ContextTest, OnlyTheFirstFullscreenContextChangesTheModeAndBothCoverTheDe
 
 TEST_F(ContextTest, AFullscreenRequestWithANegativeDepthOrFrequencyIsARangeError) {
   std::vector<TDisplayCall> calls;
-  auto previous = SetDisplayBackend(std::make_unique<TRecordingBackend>(&calls));
+  auto previous = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(calls));
   T3dContextParams request = FullscreenRequest();
   request.ColorBits = -1;
   TRef<I3dContext> context;

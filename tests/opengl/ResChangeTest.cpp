@@ -7,32 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RecordingDisplayBackend.h"
+
 namespace {
-
-struct TCall {
-  bool withRecord;
-  DWORD flags;
-  DEVMODEA record;
-};
-
-class TRecordingBackend : public IDisplayBackend {
- public:
-  explicit TRecordingBackend(std::vector<TCall>* calls) : calls_(calls) {}
-  BOOL EnumDisplaySettings(DWORD, DEVMODEA*) override { return 0; }
-  int32_t ChangeDisplaySettings(const DEVMODEA* mode, DWORD flags) override {
-    calls_->push_back({mode != nullptr, flags, mode ? *mode : DEVMODEA{}});
-    return mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_SUCCESSFUL;
-  }
-
- private:
-  std::vector<TCall>* calls_;
-};
 
 class ResChangeTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = SetDisplayBackend(std::make_unique<TRecordingBackend>(&calls_)); }
+  void SetUp() override {
+    previous_ = SetDisplayBackend(std::make_unique<TRecordingDisplayBackend>(calls_, std::vector<TDisplayMode>{},
+                                                                             DISP_CHANGE_BADMODE));
+  }
   void TearDown() override { SetDisplayBackend(std::move(previous_)); }
-  std::vector<TCall> calls_;
+  std::vector<TDisplayCall> calls_;
   std::unique_ptr<IDisplayBackend> previous_;
 };
 

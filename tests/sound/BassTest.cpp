@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tests/sound/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/RecordingSoundBackend.h"
 #include "tests/support/TempDir.h"
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/sound/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 

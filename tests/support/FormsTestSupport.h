@@ -7,11 +7,15 @@
 #include <functional>
 #include <string>
 
+struct _XDisplay;
+
 // Sends a key press and release (keysym name: "Return", "Escape", "Tab", "space", "b") to the
 // X window, whatever has the input focus.
 void SendKey(unsigned long xwindow, const std::string& keysym, bool shift = false);
 // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
 void SendClose(unsigned long xwindow);
+// The same over another connection, to a server of the test's own.
+void SendClose(_XDisplay* display, unsigned long xwindow);
 // Runs action once, from the toolkit's dispatch, when condition first holds (checked every
 // few milliseconds).
 void WhenTrue(std::function<bool()> condition, std::function<void()> action);
@@ -25,6 +29,18 @@ void Settle();
 // Runs action with the X server grabbed: meanwhile it serves no other client, so no window of
 // another test comes over this one's or leaves it, and what this test sees is its own doing.
 void WithServerGrabbed(const std::function<void()>& action);
+// Waits until the server has handled everything sent so far; dispatches nothing, so what it
+// sent back waits for the next dispatch.
+void Sync();
+
+// The error box's title and text, once it showed.
+struct TBoxSeen {
+  std::string title, text;
+  bool seen = false;
+};
+// Once the error box (titled with the program's name) shows: notes its title and text into box,
+// runs seen, then closes the box by its close box or by Esc.
+void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox, std::function<void()> seen = {});
 // Whether the X window is mapped and viewable.
 bool Viewable(unsigned long xwindow);
 // The X parent of the window.
@@ -32,6 +48,9 @@ unsigned long XParent(unsigned long xwindow);
 unsigned long RootXWindow();
 // The window's position on the screen and size, as the server has them.
 void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height);
+void ScreenGeometry(_XDisplay* display, unsigned long xwindow, int& x, int& y, int& width, int& height);
+// Whether the cursor the server shows now has no visible pixel.
+bool CursorImageHidden(_XDisplay* display);
 // The screen's size in pixels.
 void ScreenSize(int& width, int& height);
 // Whether the pointer, moved into the middle of the window (its top-level raised first), shows

@@ -1,5 +1,5 @@
 // Sound files for the sound tests.
-#include "tests/sound/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 #include <lame/lame.h>
 #include <mpg123.h>

@@ -1,5 +1,5 @@
 // Help for the forms tests, over Xlib and the toolkit.
-#include "tests/forms/FormsTestSupport.h"
+#include "tests/support/FormsTestSupport.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -34,16 +35,18 @@ void SendKey(unsigned long xwindow, const std::string& keysym, bool shift) {
   XFlush(fl_display);
 }
 
-void SendClose(unsigned long xwindow) {
+void SendClose(unsigned long xwindow) { SendClose(fl_display, xwindow); }
+
+void SendClose(Display* display, unsigned long xwindow) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = xwindow;
-  event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(fl_display, xwindow, False, NoEventMask, &event);
-  XFlush(fl_display);
+  XSendEvent(display, xwindow, False, NoEventMask, &event);
+  XFlush(display);
 }
 
 namespace {
@@ -58,6 +61,9 @@ void Poll(void* data) {
   if (pending->condition()) {
     const std::unique_ptr<TPending> done(pending);
     done->action();
+    // The toolkit's wait runs timeouts and then waits for the next event or timeout: this one
+    // lets the loop that waits see what the action did, though the action sent no event.
+    Fl::add_timeout(0.001, [](void*) {}, nullptr);
   } else {
     Fl::repeat_timeout(0.005, Poll, data);
   }
@@ -97,6 +103,29 @@ void WithServerGrabbed(const std::function<void()>& action) {
   action();
 }
 
+void Sync() { XSync(fl_display, False); }
+
+void CloseErrorBoxWhenShown(TBoxSeen& box, bool byCloseBox, std::function<void()> seen) {
+  const auto boxWindow = [] {
+    Fl_Window* window = Fl::modal();
+    const bool isBox = window && window->shown() && window->label() &&
+                       std::string(window->label()) == program_invocation_short_name;
+    return isBox ? window : nullptr;
+  };
+  WhenTrue([boxWindow] { return boxWindow() && Viewable(fl_xid(boxWindow())); },
+           [&box, byCloseBox, seen = std::move(seen), boxWindow] {
+             Fl_Window* window = boxWindow();
+             box.seen = true;
+             box.title = window->label();
+             box.text = window->child(0)->label() ? window->child(0)->label() : "";
+             if (seen) seen();
+             if (byCloseBox)
+               SendClose(fl_xid(window));
+             else
+               SendKey(fl_xid(window), "Escape");
+           });
+}
+
 bool Viewable(unsigned long xwindow) {
   XWindowAttributes attributes{};
   return xwindow && XGetWindowAttributes(fl_display, xwindow, &attributes) && attributes.map_state == IsViewable;
@@ -113,10 +142,14 @@ unsigned long XParent(unsigned long xwindow) {
 unsigned long RootXWindow() { return DefaultRootWindow(fl_display); }
 
 void ScreenGeometry(unsigned long xwindow, int& x, int& y, int& width, int& height) {
+  ScreenGeometry(fl_display, xwindow, x, y, width, height);
+}
+
+void ScreenGeometry(Display* display, unsigned long xwindow, int& x, int& y, int& width, int& height) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  XGetWindowAttributes(display, xwindow, &attributes);
   Window child = 0;
-  XTranslateCoordinates(fl_display, xwindow, DefaultRootWindow(fl_display), 0, 0, &x, &y, &child);
+  XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   width = attributes.width;
   height = attributes.height;
 }
@@ -128,10 +161,8 @@ void ScreenSize(int& width, int& height) {
   height = attributes.height;
 }
 
-namespace {
-
-bool CursorImageHidden() {
-  XFixesCursorImage* image = XFixesGetCursorImage(fl_display);
+bool CursorImageHidden(Display* display) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
   if (!image) return false;
   bool hidden = true;
   for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
@@ -139,8 +170,6 @@ bool CursorImageHidden() {
   XFree(image);
   return hidden;
 }
-
-}  // namespace
 
 bool CursorHiddenOver(unsigned long xwindow) {
   // Raising a child window only restacks it among its siblings.
@@ -154,7 +183,7 @@ bool CursorHiddenOver(unsigned long xwindow) {
     XRaiseWindow(fl_display, topLevel);
     XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
     Settle();
-    hidden = CursorImageHidden();
+    hidden = CursorImageHidden(fl_display);
   });
   return hidden;
 }

@@ -1,0 +1,77 @@
+// The built program, driven as a viewer would drive it: in an X server of its own (so no other
+// test's windows, focus or pointer get in the way), with a home folder whose sound output is
+// ALSA's null device, in a working folder of the test's own; keys and clicks go through
+// xdotool, and the test watches the server through a connection of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+struct _XDisplay;
+
+// A private Xvfb of the given size, stopped with the object.
+class TXServer {
+ public:
+  TXServer(int width, int height);
+  ~TXServer();
+  TXServer(const TXServer&) = delete;
+  TXServer& operator=(const TXServer&) = delete;
+
+  // ":<number>", empty when the server did not start.
+  const std::string& Name() const { return name_; }
+  _XDisplay* Connection() const { return display_; }
+  int Width() const;
+  int Height() const;
+
+  // Runs xdotool with the arguments on this server; true when it succeeded.
+  bool XdoTool(const std::string& arguments) const;
+  // The viewable top-level window of that name, waiting for it up to seconds; 0 when none came.
+  unsigned long WaitForWindow(const std::string& name, double seconds) const;
+  // The viewable top-level window of that name now, or 0.
+  unsigned long FindWindow(const std::string& name) const;
+  // Position and size of the window on the screen.
+  void Geometry(unsigned long window, int& x, int& y, int& width, int& height) const;
+  // Asks the window to close as a window manager's close box does.
+  void Close(unsigned long window) const;
+  // Moves the pointer into the middle of the window and answers whether no cursor shows there.
+  bool CursorHiddenOver(unsigned long window) const;
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+  _XDisplay* display_ = nullptr;
+};
+
+// The program, started in its own working folder.
+class TProgram {
+ public:
+  // Starts the program on server (null: with no DISPLAY at all); with soundtrack, the show's
+  // soundtrack is put into the working folder first.
+  TProgram(const TXServer* server, bool soundtrack);
+  // Kills the program if it still runs.
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  // Waits up to seconds for the program to end; true when it has ended.
+  bool WaitForExit(double seconds);
+  bool Running();
+  // After the end: the exit code, or -1 when a signal ended the program.
+  int ExitCode() const;
+  // After the end: the signal that ended the program, 0 when it exited.
+  int TermSignal() const;
+  void Signal(int signal) const;
+  // What the program wrote to its standard error.
+  std::string ErrorOutput() const;
+
+ private:
+  TempDir dir_;
+  pid_t pid_ = 0;
+  int status_ = 0;
+  bool ended_ = false;
+};
