@@ -2,7 +2,18 @@
 # Installs every Debian package the project needs to build, test and run. Idempotent: when all
 # of them are there it changes nothing; otherwise it refreshes the package lists and installs
 # what is missing. Uses sudo when not run as root.
+#   tools/install-deps.sh            what building, testing and running need
+#   tools/install-deps.sh --measure  that, and the tools tools/measure-show.sh uses (apitrace's
+#                                    tracer and replayer, xdotool ...); nothing else needs them
 set -euo pipefail
+
+measure=0
+for arg in "$@"; do
+  case "$arg" in
+    --measure) measure=1 ;;
+    *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # build
@@ -25,6 +36,11 @@ packages=(
   # driving the real program in the tests: key presses and clicks, screen captures
   xdotool x11-apps
 )
+
+# Recording the show's GL calls and replaying them, pressing the start dialog's buttons, the
+# peak memory of a run (GNU time), the screen's size and the figures' arithmetic.
+measure_packages=(apitrace apitrace-tracers xdotool time x11-utils python3)
+[ $measure -eq 1 ] && packages+=("${measure_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

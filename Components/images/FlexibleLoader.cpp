@@ -75,16 +75,28 @@ TStream& TFlexibleStream::Opened() {
 
 int32_t TFlexibleStream::Read(void* buffer, int32_t count) {
   const int32_t n = Opened().Read(buffer, count);
+  LogFirstRead();
+  return n;
+}
+
+void TFlexibleStream::LogFirstRead() {
   if (Settings.LogEnabled && !ReadLogged) {
     Log(5, FileName);
     ReadLogged = true;
   }
-  return n;
 }
 
 int32_t TFlexibleStream::Write(const void* buffer, int32_t count) { return Opened().Write(buffer, count); }
 
 int32_t TFlexibleStream::Seek(int32_t offset, uint16_t origin) { return Opened().Seek(offset, origin); }
+
+// Bytes handed out to be read in place are a read as far as the log is concerned.
+const uint8_t* TFlexibleStream::BytesInMemory(int32_t& available) {
+  available = 0;
+  const uint8_t* bytes = Inner ? Inner->BytesInMemory(available) : nullptr;
+  if (bytes != nullptr) LogFirstRead();
+  return bytes;
+}
 
 void TFlexibleStream::SetLoadMode(TLoaderMode mode) {
   LoaderSettings.LoadMode = mode;

@@ -38,6 +38,9 @@ class TFlexibleStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int32_t Seek(int32_t offset, uint16_t origin) override;
+  // The opened stream's bytes in memory (a pack entry's, a resource's); none without one.
+  // Logged as a read when there are any.
+  const uint8_t* BytesInMemory(int32_t& available) override;
 
   static void SetLoadMode(TLoaderMode mode);
   // Opens the data pack stored as resource type "PCK" under name (first "." removed).
@@ -53,6 +56,8 @@ class TFlexibleStream : public TStream {
  private:
   void Open();
   TStream& Opened();
+  // Adds the "Read" line to the log the first time the stream is read from.
+  void LogFirstRead();
 };
 
 // The resource name of an asset: its file part with the first "." removed ("loader.tga" is

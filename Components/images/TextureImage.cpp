@@ -12,6 +12,7 @@
 #include "platform/graphics/ColorManager.h"
 #include "platform/graphics/GraphicFormats.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/PixelBlock.h"
 #include "platform/graphics/PixelOrder.h"
 #include "platform/graphics/Targa.h"
 #include "platform/rtl/Checked.h"
@@ -57,32 +58,41 @@ void T3dImage::LoadFromStream(TStream& stream) {
     return;
   }
   stream.SetPosition(0);
+  // Readers that can decode straight into a block of the image's kind, bottom row first, save
+  // the bitmap's copy and the flip; the result is the same picture.
   if (const TGraphicExGraphicClass* graphicClass = FileFormatList().GraphicFromContent(stream)) {
+    if (graphicClass->LoadPixels != nullptr) {
+      AdoptPixels(graphicClass->LoadPixels(stream, TRowOrder::BottomFirst));
+      return;
+    }
     const std::unique_ptr<TGraphicExGraphic> graphic = graphicClass->Create();
     graphic->LoadFromStream(stream);
     CopyBitmap(*graphic, true);
     return;
   }
   // Not a picture the reader pack knows: JPEG, or the JPEG graphic's error.
-  TJPEGImage jpeg;
-  jpeg.LoadFromStream(stream);
-  TTargaGraphic bitmap;
-  // The format first, so the pixel memory is made once, at its final size.
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetWidth(jpeg.GetWidth());
-  bitmap.SetHeight(jpeg.GetHeight());
-  bitmap.GetCanvas().Draw(0, 0, jpeg);
-  CopyBitmap(bitmap, true);
+  AdoptPixels(TJPEGImage::LoadPixels(stream, TRowOrder::BottomFirst));
 }
 
 // The block is read completely before it replaces the image's, so a failure leaves the image
 // as it was.
 void T3dImage::LoadTexture(TStream& stream) {
   Tk3dTexPicture picture = Readk3dTexBody(stream);
-  Init(picture.Pixels.get(), static_cast<uint32_t>(picture.Width), static_cast<uint32_t>(picture.Height),
-       static_cast<uint32_t>(picture.Depth), fdtByte, ffRGBA);
+  Adopt(picture.Pixels.release(), static_cast<uint32_t>(picture.Width), static_cast<uint32_t>(picture.Height),
+        static_cast<uint32_t>(picture.Depth), ffRGBA);
+}
+
+// One, three or four channels: a grey picture's levels (its palette indices), red, green and
+// blue, or those with alpha.
+void T3dImage::AdoptPixels(TPixelBlock picture) {
+  const TFlexibleFormat format = picture.Channels == 1 ? ffLuminance : picture.Channels == 3 ? ffRGB : ffRGBA;
+  Adopt(picture.Pixels.release(), static_cast<uint32_t>(picture.Width), static_cast<uint32_t>(picture.Height), 1,
+        format);
+}
+
+void T3dImage::Adopt(void* block, uint32_t width, uint32_t height, uint32_t depth, TFlexibleFormat format) {
+  Init(block, width, height, depth, fdtByte, format);
   // Borrowed by Init, owned from here on.
-  picture.Pixels.release();
   Owned = true;
 }
 

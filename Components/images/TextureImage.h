@@ -10,6 +10,7 @@
 #include "Components/core/Korvo3dBase.h"
 #include "Components/images/ExtendedImage.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/PixelBlock.h"
 #include "platform/rtl/Streams.h"
 
 class T3dImage : public TImplements<TExtendedImage, I3dImage> {
@@ -45,6 +46,10 @@ class T3dImage : public TImplements<TExtendedImage, I3dImage> {
   // LoadFromBitmap, with the rows stored bottom row first when bottomUp is set: the load and the
   // flip that follows it done in one pass.
   void CopyBitmap(TBitmap& bitmap, bool bottomUp);
+  // Takes over a decoded picture's block as a byte image of depth 1.
+  void AdoptPixels(TPixelBlock picture);
+  // Takes over a malloc'd block as the image's own byte image of that size and layout.
+  void Adopt(void* block, uint32_t width, uint32_t height, uint32_t depth, TFlexibleFormat format);
   void LoadTexture(TStream& stream);
   void SaveTarga(const std::string& fileName);
 };

@@ -242,9 +242,11 @@ void TZLBArchive::ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& 
   for (int64_t remaining = entry.Size; remaining > 0;) {
     const int32_t ask = static_cast<int32_t>(std::min<int64_t>(remaining, kPiece));
     try {
-      // Straight into the target's block only past its end, where a failing read can be taken
-      // back whole; over bytes the target already holds, a failing read must leave them as they are.
-      const bool direct = memory && memory->GetPosition() >= memory->GetSize();
+      // Straight into the target's block where a failing read cannot leave a part of its piece
+      // there: past the block's end, where the growth is taken back whole, or from the inflating
+      // stream, whose failing reads of a piece write nothing. Over bytes the target already
+      // holds, a failing read must leave them as they are.
+      const bool direct = memory && (zip || memory->GetPosition() >= memory->GetSize());
       const int32_t got = direct ? ReadIntoMemory(from, *memory, ask) : from.Read(piece, ask);
       ProgressDone += got;
       DoProgress(this);

@@ -2,6 +2,7 @@
 #include "Components/images/k3dTex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/graphics/Graphics.h"

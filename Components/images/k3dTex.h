@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "Components/images/FlexibleImage.h"
+#include "platform/graphics/PixelBlock.h"
 #include "platform/rtl/Streams.h"
 
 constexpr char k3dTexMagic[6] = {'k', '3', 'd', 'T', 'e', 'x'};
@@ -17,18 +17,14 @@ constexpr int32_t k3dTexHeaderSize = 18;
 // Whether six bytes are the magic, byte for byte (letter case counts).
 bool Isk3dTexMagic(const uint8_t* bytes);
 
-// A block of the image container's kind: released with std::free.
-struct Tk3dTexFree {
-  void operator()(void* block) const { std::free(block); }
-};
-
 // A decoded k3dTex picture: the header's extents and an element block sized as the image
-// container sizes it (each extent at least 1, four bytes per pixel).
+// container sizes it (each extent at least 1, four bytes per pixel), made by std::malloc as the
+// container's blocks are.
 struct Tk3dTexPicture {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Depth = 0;
-  std::unique_ptr<void, Tk3dTexFree> Pixels;
+  std::unique_ptr<void, TFreeBlock> Pixels;
 };
 
 // Reads the rest of a k3dTex file whose magic has just been read. A negative extent (tested in

@@ -196,11 +196,13 @@ void TWinControl::FormWindowChanged(unsigned long xwindow) {
   for (TControl* control : controls_) control->FormWindowChanged(xwindow);
 }
 
-void CallHandler(const std::function<void()>& handler) {
-  if (!handler) return;
+bool CallHandler(const std::function<void()>& handler) {
+  if (!handler) return true;
   try {
     handler();
+    return true;
   } catch (...) {
     Application.HandleException();
+    return false;
   }
 }

@@ -132,5 +132,5 @@ class TWinControl : public TControl {
 TControl* ControlOf(Fl_Widget* widget);
 
 // Runs an event handler; an exception that escapes it is shown in the error box and goes no
-// further, as the toolkit's callbacks cannot carry one.
-void CallHandler(const std::function<void()>& handler);
+// further, as the toolkit's callbacks cannot carry one. False when the handler raised.
+bool CallHandler(const std::function<void()>& handler);

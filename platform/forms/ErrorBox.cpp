@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/KeptToolkitEvent.h"
 #include "platform/forms/XWindows.h"
 
 namespace {
@@ -28,6 +29,8 @@ void CloseBox(Fl_Widget* widget, void*) {
 
 void ShowErrorBox(const std::string& text) {
   if (!Application.Initialize()) return;
+  // The box shows from inside a handler: its loop dispatches over the event that handler serves.
+  const TKeptToolkitEvent kept;
   int textWidth = 360, textHeight = 0;
   fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
   fl_measure(text.c_str(), textWidth, textHeight);

@@ -10,9 +10,10 @@
 
 #include <cctype>
 
-#include "platform/forms/XWindows.h"
+#include "platform/forms/KeptToolkitEvent.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/XWindows.h"
 #include "platform/win/Windows.h"
 
 // The toolkit window of a form: hands the close box, size changes and showing to the form.
@@ -226,6 +227,8 @@ void TForm::CloseModal() {
 
 TModalResult TForm::ShowModal() {
   if (!Application.Initialize()) return mrCancel;
+  // Shown from a handler, the form's loop dispatches over the event that handler serves.
+  const TKeptToolkitEvent kept;
   ModalResult = mrNone;
   modal_ = true;
   window_->set_modal();
@@ -252,7 +255,8 @@ TModalResult TForm::ShowModal() {
 bool TForm::KeyPressed(WORD key, TShiftState shift) {
   RestoreFocus();
   if (KeyPreview && OnKeyDown) {
-    CallHandler([&] { OnKeyDown(this, key, shift); });
+    // The exception ends the key's handling, as if the key handler had kept it.
+    if (!CallHandler([&] { OnKeyDown(this, key, shift); })) return true;
     if (key == 0) return true;
   }
   if (key == VK_RETURN) {

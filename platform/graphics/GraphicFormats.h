@@ -1,12 +1,14 @@
 // The image reader pack's graphics and its global format list. Each reader class of the pack
-// is a bitmap that decodes a whole picture into itself; the list finds the class that accepts
-// a stream's content, trying the pack's classes in the order they were registered.
+// is a bitmap that decodes a whole picture into itself (and may also decode straight into a
+// pixel block); the list finds the class that accepts a stream's content, trying the pack's
+// classes in the order they were registered.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/PixelBlock.h"
 #include "platform/rtl/Streams.h"
 
 // A reader of the pack: a bitmap that fills itself, top row first, from a stream.
@@ -23,6 +25,9 @@ struct TGraphicExGraphicClass {
   // True when the data at the stream's position is this class's; the position is kept.
   bool (*CanLoad)(TStream& stream);
   std::unique_ptr<TGraphicExGraphic> (*Create)();
+  // Decodes the picture straight into a pixel block, for callers that keep pictures that way;
+  // none for a class that only decodes into itself.
+  TPixelBlock (*LoadPixels)(TStream& stream, TRowOrder order) = nullptr;
 };
 
 class TFileFormatList : public TObject {

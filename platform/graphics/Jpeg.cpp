@@ -1,5 +1,6 @@
 // The JPEG graphic: decoding through libjpeg with an error manager that turns libjpeg's errors
-// and warnings into EJPEG instead of ending the program, and drawing onto 24-bit bitmaps.
+// and warnings into EJPEG instead of ending the program, into the graphic or straight into a
+// pixel block, and drawing onto 24-bit bitmaps.
 #include "platform/graphics/Jpeg.h"
 
 #include <algorithm>
@@ -54,10 +55,12 @@ struct TDecoded {
   int32_t Height = 0;
 };
 
-// Decodes a whole picture. libjpeg leaves through longjmp on any error, so nothing between the
-// setjmp and libjpeg's calls may have a destructor; on failure everything is released, the
-// message is in error.message and the result is false.
-bool Decode(const uint8_t* data, size_t size, TDecoded* out, TJpegError& error) {
+// Decodes a whole picture into rows of three bytes per pixel in the given byte order (blue
+// first for bitmaps, red first for pixel blocks) and row order. libjpeg leaves through longjmp
+// on any error, so nothing between the setjmp and libjpeg's calls may have a destructor; on
+// failure everything is released, the message is in error.message and the result is false.
+bool Decode(const uint8_t* data, size_t size, J_COLOR_SPACE byteOrder, TRowOrder rowOrder, TDecoded* out,
+            TJpegError& error) {
   jpeg_decompress_struct cinfo;
   jpeg_progress_mgr progress;
   cinfo.err = jpeg_std_error(&error.pub);
@@ -77,8 +80,9 @@ bool Decode(const uint8_t* data, size_t size, TDecoded* out, TJpegError& error) 
   jpeg_read_header(&cinfo, TRUE);
   if (static_cast<int64_t>(cinfo.image_width) * cinfo.image_height > MaxGraphicPixels)
     Fail(reinterpret_cast<j_common_ptr>(&cinfo), "The JPEG picture is too large");
-  // Full scale, the accurate transform and smooth upsampling; bitmap byte order straight away.
-  cinfo.out_color_space = JCS_EXT_BGR;
+  // Full scale, the accurate transform and smooth upsampling, in the caller's byte order
+  // straight away.
+  cinfo.out_color_space = byteOrder;
   cinfo.scale_num = 1;
   cinfo.scale_denom = 1;
   cinfo.dct_method = JDCT_ISLOW;
@@ -92,7 +96,10 @@ bool Decode(const uint8_t* data, size_t size, TDecoded* out, TJpegError& error) 
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[16];
     const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
-    for (JDIMENSION r = 0; r < count; ++r) rows[r] = out->Pixels + (cinfo.output_scanline + r) * rowBytes;
+    for (JDIMENSION r = 0; r < count; ++r) {
+      const JDIMENSION row = cinfo.output_scanline + r;
+      rows[r] = out->Pixels + (rowOrder == TRowOrder::TopFirst ? row : cinfo.output_height - 1 - row) * rowBytes;
+    }
     jpeg_read_scanlines(&cinfo, rows, count);
   }
   jpeg_finish_decompress(&cinfo);
@@ -102,18 +109,35 @@ bool Decode(const uint8_t* data, size_t size, TDecoded* out, TJpegError& error) 
   return true;
 }
 
+// The JPEG data of the rest of the stream, decoded; EJPEG with libjpeg's message on failure.
+// libjpeg reads from memory: the stream's own where it has the bytes there, else a copy.
+TDecoded DecodeRest(TStream& stream, J_COLOR_SPACE byteOrder, TRowOrder rowOrder) {
+  const int64_t remaining = std::max<int64_t>(int64_t{stream.GetSize()} - stream.GetPosition(), 0);
+  std::vector<uint8_t> copy;
+  const uint8_t* data = TakeBytesInMemory(stream, static_cast<int32_t>(remaining));
+  if (data == nullptr) {
+    copy.resize(static_cast<size_t>(remaining));
+    if (!copy.empty()) stream.ReadBuffer(copy.data(), static_cast<int32_t>(remaining));
+    data = copy.data();
+  }
+  TDecoded decoded;
+  TJpegError error{};
+  if (!Decode(data, static_cast<size_t>(remaining), byteOrder, rowOrder, &decoded, error)) throw EJPEG(error.message);
+  return decoded;
+}
+
 }  // namespace
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
-  const int64_t remaining = int64_t{stream.GetSize()} - stream.GetPosition();
-  std::vector<uint8_t> data(static_cast<size_t>(remaining > 0 ? remaining : 0));
-  if (!data.empty()) stream.ReadBuffer(data.data(), static_cast<int32_t>(data.size()));
-  TDecoded decoded;
-  TJpegError error{};
-  if (!Decode(data.data(), data.size(), &decoded, error)) throw EJPEG(error.message);
+  const TDecoded decoded = DecodeRest(stream, JCS_EXT_BGR, TRowOrder::TopFirst);
   pixels_.reset(decoded.Pixels);
   width_ = decoded.Width;
   height_ = decoded.Height;
+}
+
+TPixelBlock TJPEGImage::LoadPixels(TStream& stream, TRowOrder order) {
+  const TDecoded decoded = DecodeRest(stream, JCS_RGB, order);
+  return TPixelBlock{decoded.Width, decoded.Height, 3, std::unique_ptr<uint8_t, TFreeBlock>(decoded.Pixels)};
 }
 
 void TJPEGImage::DrawOnto(TBitmap& target, int32_t x, int32_t y) {

@@ -1,13 +1,16 @@
 // The TGA graphic: header checks, the reader (colour map, row conversion, run-length
-// expansion, row order) and the run-length encoding writer.
+// expansion, row order) into the bitmap or straight into a pixel block, and the run-length
+// encoding writer.
 #include "platform/graphics/Targa.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/graphics/ColorManager.h"
+#include "platform/graphics/PixelOrder.h"
 #include "platform/rtl/LittleEndian.h"
 
 namespace {
@@ -73,12 +76,12 @@ bool IsReadable(const TTargaHeader& h) {
 // Five bits of a 15/16-bit pixel widened to eight.
 uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 
-// A 15/16-bit pixel as blue, green, red.
-void Expand16(const uint8_t* in, uint8_t* out) {
+// A 15/16-bit pixel as blue, green, red, or red first.
+void Expand16(const uint8_t* in, uint8_t* out, bool redFirst) {
   const uint32_t v = GetU16LE(in);
-  out[0] = Widen5(v & 31);
+  out[redFirst ? 2 : 0] = Widen5(v & 31);
   out[1] = Widen5((v >> 5) & 31);
-  out[2] = Widen5((v >> 10) & 31);
+  out[redFirst ? 0 : 2] = Widen5((v >> 10) & 31);
 }
 
 // Bytes of one pixel of the bitmap formats the reader makes.
@@ -92,27 +95,176 @@ uint32_t BitmapPixelBytes(TPixelFormat format) {
 
 // Pulls the pixels of a run-length encoded picture out of its packets, in file order. A packet
 // that reaches beyond the picture ends with it.
-std::vector<uint8_t> ExpandRunLength(const std::vector<uint8_t>& packed, size_t pixels, size_t pixelBytes) {
+std::vector<uint8_t> ExpandRunLength(const uint8_t* packed, size_t packedBytes, size_t pixels, size_t pixelBytes) {
   std::vector<uint8_t> out(pixels * pixelBytes);
   size_t in = 0;
   size_t done = 0;
   while (done < pixels) {
-    if (in >= packed.size()) throw EInvalidGraphic(kTruncated);
+    if (in >= packedBytes) throw EInvalidGraphic(kTruncated);
     const uint8_t head = packed[in++];
     const size_t count = std::min<size_t>((head & 0x7Fu) + 1u, pixels - done);
     uint8_t* to = out.data() + done * pixelBytes;
     if (head & 0x80) {
-      if (packed.size() - in < pixelBytes) throw EInvalidGraphic(kTruncated);
-      for (size_t k = 0; k < count; ++k) std::memcpy(to + k * pixelBytes, packed.data() + in, pixelBytes);
+      if (packedBytes - in < pixelBytes) throw EInvalidGraphic(kTruncated);
+      for (size_t k = 0; k < count; ++k) std::memcpy(to + k * pixelBytes, packed + in, pixelBytes);
       in += pixelBytes;
     } else {
-      if (packed.size() - in < count * pixelBytes) throw EInvalidGraphic(kTruncated);
-      std::memcpy(to, packed.data() + in, count * pixelBytes);
+      if (packedBytes - in < count * pixelBytes) throw EInvalidGraphic(kTruncated);
+      std::memcpy(to, packed + in, count * pixelBytes);
       in += count * pixelBytes;
     }
     done += count;
   }
   return out;
+}
+
+// A picture whose header and colour map have been read: the stream is on its first pixel byte.
+struct TTargaLayout {
+  TTargaHeader Header;
+  // What the pixels become: 8-bit grey levels, 24-bit or 32-bit colour.
+  TPixelFormat Format;
+  // Bytes of one stored pixel.
+  size_t PixelBytes;
+  // Bytes from the first pixel byte to the end of the stream.
+  size_t PixelDataBytes;
+  // The colour map as blue, green, red, alpha entries; empty but for colour-mapped pictures.
+  std::vector<uint8_t> Map;
+};
+
+// Reads and checks the header, skips the identification and reads the colour map. Refuses a
+// picture the reader does not know, one beyond MaxGraphicPixels and one whose data the stream
+// cannot hold, all before any pixel memory is made.
+TTargaLayout ReadLayout(TStream& stream) {
+  uint8_t raw[kHeaderSize];
+  if (stream.Read(raw, kHeaderSize) != kHeaderSize) throw EInvalidGraphic(kTruncatedHeader);
+  const TTargaHeader h = ParseHeader(raw);
+  if (!IsReadable(h)) throw EInvalidGraphic(kUnreadable);
+  const size_t pixels = size_t{h.Width} * h.Height;
+  if (static_cast<int64_t>(pixels) > MaxGraphicPixels) throw EInvalidGraphic(kTooLarge);
+
+  // The least the stream must still hold: identification, colour map and the pixels, which
+  // run-length packets of 128 pixels each can at most shrink to one header and one pixel.
+  const size_t pixelBytes = BytesOf(h.PixelDepth);
+  const size_t mapBytes = h.ColorMapType == 1 ? size_t{h.MapLength} * BytesOf(h.MapEntrySize) : 0;
+  const size_t leastPixelData = h.RunLength() ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+  const int64_t remaining = int64_t{stream.GetSize()} - stream.GetPosition();
+  if (remaining < static_cast<int64_t>(h.IdLength + mapBytes + leastPixelData)) throw EInvalidGraphic(kTruncated);
+  stream.Seek(h.IdLength, soFromCurrent);
+
+  TTargaLayout layout{h, pf24bit, pixelBytes, static_cast<size_t>(remaining) - h.IdLength - mapBytes, {}};
+  // A true-colour or grey picture's map is skipped.
+  if (mapBytes > 0) {
+    std::vector<uint8_t> rawMap(mapBytes);
+    stream.ReadBuffer(rawMap.data(), static_cast<int32_t>(mapBytes));
+    if (h.Kind() == kColorMapped) {
+      const size_t entryBytes = BytesOf(h.MapEntrySize);
+      layout.Map.assign(size_t{h.MapLength} * 4, 255);
+      for (size_t e = 0; e < h.MapLength; ++e) {
+        const uint8_t* in = rawMap.data() + e * entryBytes;
+        uint8_t* out = layout.Map.data() + e * 4;
+        if (entryBytes == 2)
+          Expand16(in, out, false);
+        else
+          std::memcpy(out, in, entryBytes);
+      }
+    }
+  }
+  switch (h.Kind()) {
+    case kColorMapped: layout.Format = h.MapEntrySize == 32 ? pf32bit : pf24bit; break;
+    case kTrueColor: layout.Format = h.PixelDepth == 32 ? pf32bit : pf24bit; break;
+    default: layout.Format = h.PixelDepth == 8 ? pf8bit : pf32bit; break;
+  }
+  return layout;
+}
+
+// Rows of stored pixels handed to one read when they need converting on the way: a few
+// kilobytes, so they stay in the first-level cache until they are converted.
+constexpr size_t kChunkBytes = 16 * 1024;
+
+// Reads the pixels into the rows rowOf gives for each picture row (0 = top), as blue, green,
+// red (, alpha) or red first. Every pixel of every row is written.
+template <class TRowOf>
+void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf rowOf) {
+  const TTargaHeader& h = layout.Header;
+  const size_t width = h.Width;
+  const size_t height = h.Height;
+  const size_t pixelBytes = layout.PixelBytes;
+  const size_t outBytes = BitmapPixelBytes(layout.Format);
+  if (redFirst) {
+    for (size_t e = 0; e < layout.Map.size(); e += 4) std::swap(layout.Map[e], layout.Map[e + 2]);
+  }
+
+  // Stored pixels that are already output pixels but for the place of red and blue (BGR, BGRA,
+  // grey level); those of the output's byte order are taken as they are.
+  const bool sameLayout = (h.Kind() == kTrueColor && pixelBytes >= 3) || (h.Kind() == kGrey && pixelBytes == 1);
+  const bool asStored = sameLayout && (!redFirst || outBytes == 1);
+  auto convertRow = [&](const uint8_t* in, uint8_t* out) {
+    if (asStored) {
+      std::memcpy(out, in, width * outBytes);
+      return;
+    }
+    if (sameLayout) {
+      if (outBytes == 3)
+        SwapRedBlue24(in, out, width);
+      else
+        SwapRedBlue32(in, out, width);
+      return;
+    }
+    for (size_t x = 0; x < width; ++x, in += pixelBytes, out += outBytes) {
+      switch (h.Kind()) {
+        case kColorMapped: {
+          const int32_t index = (pixelBytes == 1 ? in[0] : GetU16LE(in)) - int32_t{h.MapFirst};
+          if (index < 0 || index >= h.MapLength) throw EInvalidGraphic(kBadIndex);
+          std::memcpy(out, layout.Map.data() + static_cast<size_t>(index) * 4, outBytes);
+          break;
+        }
+        case kTrueColor: Expand16(in, out, redFirst); break;
+        default:  // grey with alpha
+          out[0] = out[1] = out[2] = in[0];
+          out[3] = in[1];
+          break;
+      }
+    }
+  };
+  // File row i is the picture's top row i, or its bottom row i.
+  auto pictureRow = [&](size_t i) { return (h.Descriptor & kTopToBottom) ? i : height - 1 - i; };
+
+  // Stored pixels that lie in the stream's memory are converted where they are.
+  const size_t fileRowBytes = width * pixelBytes;
+  if (!h.RunLength()) {
+    if (const uint8_t* stored = TakeBytesInMemory(stream, static_cast<int32_t>(height * fileRowBytes))) {
+      for (size_t i = 0; i < height; ++i) convertRow(stored + i * fileRowBytes, rowOf(pictureRow(i)));
+    } else if (asStored) {
+      for (size_t i = 0; i < height; ++i) stream.ReadBuffer(rowOf(pictureRow(i)), static_cast<int32_t>(fileRowBytes));
+    } else {
+      const size_t chunkRows = std::max<size_t>(1, kChunkBytes / fileRowBytes);
+      std::vector<uint8_t> chunk(std::min(chunkRows, height) * fileRowBytes);
+      for (size_t i = 0; i < height; i += chunkRows) {
+        const size_t rows = std::min(chunkRows, height - i);
+        stream.ReadBuffer(chunk.data(), static_cast<int32_t>(rows * fileRowBytes));
+        for (size_t k = 0; k < rows; ++k) convertRow(chunk.data() + k * fileRowBytes, rowOf(pictureRow(i + k)));
+      }
+    }
+  } else {
+    const auto packedBytes = static_cast<int32_t>(layout.PixelDataBytes);
+    std::vector<uint8_t> copy;
+    const uint8_t* packed = TakeBytesInMemory(stream, packedBytes);
+    if (packed == nullptr) {
+      copy.resize(layout.PixelDataBytes);
+      stream.ReadBuffer(copy.data(), packedBytes);
+      packed = copy.data();
+    }
+    const std::vector<uint8_t> unpacked = ExpandRunLength(packed, layout.PixelDataBytes, width * height, pixelBytes);
+    for (size_t i = 0; i < height; ++i) convertRow(unpacked.data() + i * fileRowBytes, rowOf(pictureRow(i)));
+  }
+
+  if (h.Descriptor & kRightToLeft) {
+    for (size_t y = 0; y < height; ++y) {
+      uint8_t* row = rowOf(y);
+      for (size_t a = 0, b = width - 1; a < b; ++a, --b)
+        std::swap_ranges(row + a * outBytes, row + (a + 1) * outBytes, row + b * outBytes);
+    }
+  }
 }
 
 // Appends one row of pixels as run-length packets that stay inside the row: runs of two or
@@ -142,7 +294,8 @@ std::unique_ptr<TGraphicExGraphic> CreateTarga() { return std::make_unique<TTarg
 
 }  // namespace
 
-const TGraphicExGraphicClass TTargaGraphic::Class = {"TTargaGraphic", &TTargaGraphic::CanLoad, &CreateTarga};
+const TGraphicExGraphicClass TTargaGraphic::Class = {"TTargaGraphic", &TTargaGraphic::CanLoad, &CreateTarga,
+                                                     &TTargaGraphic::LoadPixels};
 
 bool TTargaGraphic::CanLoad(TStream& stream) {
   const int32_t start = stream.GetPosition();
@@ -153,110 +306,27 @@ bool TTargaGraphic::CanLoad(TStream& stream) {
 }
 
 void TTargaGraphic::LoadFromStream(TStream& stream) {
-  uint8_t raw[kHeaderSize];
-  if (stream.Read(raw, kHeaderSize) != kHeaderSize) throw EInvalidGraphic(kTruncatedHeader);
-  const TTargaHeader h = ParseHeader(raw);
-  if (!IsReadable(h)) throw EInvalidGraphic(kUnreadable);
-  const size_t width = h.Width;
-  const size_t height = h.Height;
-  const size_t pixels = width * height;
-  if (static_cast<int64_t>(pixels) > MaxGraphicPixels) throw EInvalidGraphic(kTooLarge);
-
-  // The least the stream must still hold: identification, colour map and the pixels, which
-  // run-length packets of 128 pixels each can at most shrink to one header and one pixel.
-  const size_t pixelBytes = BytesOf(h.PixelDepth);
-  const size_t mapBytes = h.ColorMapType == 1 ? size_t{h.MapLength} * BytesOf(h.MapEntrySize) : 0;
-  const size_t leastPixelData = h.RunLength() ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
-  const int64_t remaining = int64_t{stream.GetSize()} - stream.GetPosition();
-  if (remaining < static_cast<int64_t>(h.IdLength + mapBytes + leastPixelData)) throw EInvalidGraphic(kTruncated);
-  stream.Seek(h.IdLength, soFromCurrent);
-
-  // The colour map as blue, green, red, alpha entries; a true-colour or grey picture's map is
-  // skipped.
-  std::vector<uint8_t> map;
-  if (mapBytes > 0) {
-    std::vector<uint8_t> rawMap(mapBytes);
-    stream.ReadBuffer(rawMap.data(), static_cast<int32_t>(mapBytes));
-    if (h.Kind() == kColorMapped) {
-      const size_t entryBytes = BytesOf(h.MapEntrySize);
-      map.assign(size_t{h.MapLength} * 4, 255);
-      for (size_t e = 0; e < h.MapLength; ++e) {
-        const uint8_t* in = rawMap.data() + e * entryBytes;
-        uint8_t* out = map.data() + e * 4;
-        if (entryBytes == 2)
-          Expand16(in, out);
-        else
-          std::memcpy(out, in, entryBytes);
-      }
-    }
-  }
-
-  TPixelFormat format = pf24bit;
-  switch (h.Kind()) {
-    case kColorMapped: format = h.MapEntrySize == 32 ? pf32bit : pf24bit; break;
-    case kTrueColor: format = h.PixelDepth == 32 ? pf32bit : pf24bit; break;
-    default: format = h.PixelDepth == 8 ? pf8bit : pf32bit; break;
-  }
+  TTargaLayout layout = ReadLayout(stream);
   // Every pixel is written below, so the new memory is not cleared first.
-  SetSizeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
-  if (format == pf8bit) SetPalette(TColorManager().CreateGrayscalePalette());
-  const size_t outBytes = BitmapPixelBytes(format);
+  SetSizeForWriting(layout.Header.Width, layout.Header.Height, layout.Format);
+  if (layout.Format == pf8bit) SetPalette(TColorManager().CreateGrayscalePalette());
+  ReadPixels(stream, layout, false,
+             [this](size_t row) { return static_cast<uint8_t*>(ScanLine(static_cast<int32_t>(row))); });
+}
 
-  // File pixels that are already bitmap pixels (BGR, BGRA, grey level) are taken as they are.
-  const bool direct = (h.Kind() == kTrueColor && pixelBytes >= 3) || (h.Kind() == kGrey && pixelBytes == 1);
-  auto convertRow = [&](const uint8_t* in, uint8_t* out) {
-    if (direct) {
-      std::memcpy(out, in, width * outBytes);
-      return;
-    }
-    for (size_t x = 0; x < width; ++x, in += pixelBytes, out += outBytes) {
-      switch (h.Kind()) {
-        case kColorMapped: {
-          const int32_t index = (pixelBytes == 1 ? in[0] : GetU16LE(in)) - int32_t{h.MapFirst};
-          if (index < 0 || index >= h.MapLength) throw EInvalidGraphic(kBadIndex);
-          std::memcpy(out, map.data() + static_cast<size_t>(index) * 4, outBytes);
-          break;
-        }
-        case kTrueColor: Expand16(in, out); break;
-        default:  // grey with alpha
-          out[0] = out[1] = out[2] = in[0];
-          out[3] = in[1];
-          break;
-      }
-    }
-  };
-  // File row i is the picture's top row i, or its bottom row i.
-  auto rowOf = [&](size_t i) {
-    const size_t row = (h.Descriptor & kTopToBottom) ? i : height - 1 - i;
-    return static_cast<uint8_t*>(ScanLine(static_cast<int32_t>(row)));
-  };
-
-  const size_t fileRowBytes = width * pixelBytes;
-  if (!h.RunLength()) {
-    std::vector<uint8_t> fileRow(direct ? 0 : fileRowBytes);
-    for (size_t i = 0; i < height; ++i) {
-      uint8_t* target = rowOf(i);
-      if (direct) {
-        stream.ReadBuffer(target, static_cast<int32_t>(fileRowBytes));
-      } else {
-        stream.ReadBuffer(fileRow.data(), static_cast<int32_t>(fileRowBytes));
-        convertRow(fileRow.data(), target);
-      }
-    }
-  } else {
-    std::vector<uint8_t> packed(static_cast<size_t>(remaining) - h.IdLength - mapBytes);
-    stream.ReadBuffer(packed.data(), static_cast<int32_t>(packed.size()));
-    const std::vector<uint8_t> unpacked = ExpandRunLength(packed, pixels, pixelBytes);
-    for (size_t i = 0; i < height; ++i) convertRow(unpacked.data() + i * fileRowBytes, rowOf(i));
-  }
-
-  if (h.Descriptor & kRightToLeft) {
-    for (size_t y = 0; y < height; ++y) {
-      auto* row = static_cast<uint8_t*>(ScanLine(static_cast<int32_t>(y)));
-      for (size_t a = 0, b = width - 1; a < b; ++a, --b)
-        std::swap_ranges(row + a * outBytes, row + (a + 1) * outBytes, row + b * outBytes);
-    }
-  }
+TPixelBlock TTargaGraphic::LoadPixels(TStream& stream, TRowOrder order) {
+  TTargaLayout layout = ReadLayout(stream);
+  const size_t width = layout.Header.Width;
+  const size_t height = layout.Header.Height;
+  const size_t rowBytes = width * BitmapPixelBytes(layout.Format);
+  TPixelBlock block{static_cast<int32_t>(width), static_cast<int32_t>(height),
+                    static_cast<int32_t>(BitmapPixelBytes(layout.Format)),
+                    std::unique_ptr<uint8_t, TFreeBlock>(static_cast<uint8_t*>(std::malloc(rowBytes * height)))};
+  if (!block.Pixels) throw EOutOfMemory();
+  uint8_t* const first = block.Pixels.get();
+  ReadPixels(stream, layout, true,
+             [&](size_t row) { return first + (order == TRowOrder::TopFirst ? row : height - 1 - row) * rowBytes; });
+  return block;
 }
 
 void TTargaGraphic::SaveToStream(TStream& stream) {

@@ -1,12 +1,14 @@
 // The image reader pack's TGA graphic: reads true-colour, grey and colour-mapped TGA pictures,
 // uncompressed or run-length encoded, of either row order, and writes run-length encoded ones.
-// Read pictures become 8-bit grey (palette index = level), 24-bit or 32-bit bitmaps.
+// Read pictures become 8-bit grey (palette index = level), 24-bit or 32-bit bitmaps, or pixel
+// blocks of one, three or four channels.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/graphics/GraphicFormats.h"
+#include "platform/graphics/PixelBlock.h"
 
 class TTargaGraphic : public TGraphicExGraphic {
  public:
@@ -22,6 +24,9 @@ class TTargaGraphic : public TGraphicExGraphic {
   // MaxGraphicPixels and headers that promise more data than the stream holds are refused
   // before pixel memory is allocated; short or malformed data raises EInvalidGraphic.
   void LoadFromStream(TStream& stream) override;
+  // The same decoding straight into a pixel block, red first, in the row order asked for, with
+  // no bitmap in between; fails as LoadFromStream does.
+  static TPixelBlock LoadPixels(TStream& stream, TRowOrder order);
 
   // Writes the bitmap as a run-length encoded TGA, bottom row first: 8-bit bitmaps as grey
   // (when the palette is the grey ramp) or colour-mapped, 24- and 32-bit bitmaps as true colour.

@@ -60,12 +60,25 @@ int32_t TStream::GetSize() {
 
 void TStream::SetSize(int32_t) {}
 
+const uint8_t* TStream::BytesInMemory(int32_t& available) {
+  available = 0;
+  return nullptr;
+}
+
 void TStream::ReadBuffer(void* buffer, int32_t count) {
   if (count != 0 && Read(buffer, count) != count) throw EReadError();
 }
 
 void TStream::WriteBuffer(const void* buffer, int32_t count) {
   if (count != 0 && Write(buffer, count) != count) throw EWriteError();
+}
+
+const uint8_t* TakeBytesInMemory(TStream& stream, int32_t count) {
+  int32_t available = 0;
+  const uint8_t* bytes = stream.BytesInMemory(available);
+  if (bytes == nullptr || count < 0 || available < count) return nullptr;
+  stream.Seek(count, soFromCurrent);
+  return bytes;
 }
 
 // ---- TCustomMemoryStream ----
@@ -77,6 +90,12 @@ int32_t TCustomMemoryStream::Read(void* buffer, int32_t count) {
     position_ += n;
   }
   return n;
+}
+
+// A position beyond the end (seeking allows it) has no bytes.
+const uint8_t* TCustomMemoryStream::BytesInMemory(int32_t& available) {
+  available = Available(position_, size_, size_);
+  return available > 0 ? memory_ + position_ : nullptr;
 }
 
 int32_t TCustomMemoryStream::Seek(int32_t offset, uint16_t origin) {

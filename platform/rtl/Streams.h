@@ -33,11 +33,22 @@ class TStream : public TObject {
   virtual int32_t GetSize();
   virtual void SetSize(int32_t newSize);
 
+  // The bytes from the position to the end, and their count in available, when the stream
+  // holds them in memory of its own; null (available 0) for streams that do not. Readers that
+  // take many bytes at once use them where they lie instead of copying them out, and move the
+  // position past them with Seek. Valid until the stream is written to or resized; a stream
+  // whose reads do more than copy its memory must answer null.
+  virtual const uint8_t* BytesInMemory(int32_t& available);
+
   // Reads exactly count bytes or raises EReadError ("Stream read error").
   void ReadBuffer(void* buffer, int32_t count);
   // Writes exactly count bytes or raises EWriteError ("Stream write error").
   void WriteBuffer(const void* buffer, int32_t count);
 };
+
+// Count bytes from the stream's position where they lie in its memory, with the position moved
+// past them; null, and nothing moved, when the stream does not hold that many there.
+const uint8_t* TakeBytesInMemory(TStream& stream, int32_t count);
 
 // A stream over a block of memory it does not manage; read and seek only.
 class TCustomMemoryStream : public TStream {
@@ -45,6 +56,7 @@ class TCustomMemoryStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Seek(int32_t offset, uint16_t origin) override;
   int32_t GetSize() override { return size_; }
+  const uint8_t* BytesInMemory(int32_t& available) override;
 
   const void* Memory() const { return memory_; }
   void SaveToStream(TStream& stream);

@@ -24,28 +24,51 @@ std::string ZMessage(const z_stream& z, int code) {
 
 }  // namespace
 
+// The blocks are not cleared: zlib writes every byte before it is read.
 TDecompressionStream::TDecompressionStream(TStream& source)
-    : source_(source), sourceStart_(source.GetPosition()), input_(kInputBlock), output_(kOutputBlock) {
+    : source_(source),
+      sourceStart_(source.GetPosition()),
+      input_(new uint8_t[kInputBlock]),
+      output_(new uint8_t[kOutputBlock]) {
   const int rc = inflateInit(&z_);
   if (rc != Z_OK) throw EZDecompressionError(ZMessage(z_, rc));
 }
 
 TDecompressionStream::~TDecompressionStream() { inflateEnd(&z_); }
 
+// The next input: all the bytes the source holds in memory from its position, taken where they
+// lie (fewer, longer inflate calls; what lies beyond the zlib stream is given back at its end),
+// else the next block, copied.
+void TDecompressionStream::TakeInput() {
+  int32_t available = 0;
+  const uint8_t* inPlace = source_.BytesInMemory(available);
+  int32_t got = 0;
+  if (inPlace != nullptr) {
+    got = available;
+    source_.Seek(got, soFromCurrent);
+    // zlib only reads through next_in.
+    z_.next_in = const_cast<uint8_t*>(inPlace);
+  } else {
+    got = source_.Read(input_.get(), kInputBlock);
+    z_.next_in = input_.get();
+  }
+  if (got > 0) {
+    z_.avail_in = static_cast<uInt>(got);
+  } else {
+    sourceDry_ = true;
+  }
+}
+
+// Bytes not yet handed out move to the front of the block and stay; the rest is inflated anew.
 void TDecompressionStream::Refill() {
+  const size_t kept = outputEnd_ - outputStart_;
+  if (kept > 0 && outputStart_ > 0) std::memmove(output_.get(), output_.get() + outputStart_, kept);
   outputStart_ = 0;
-  z_.next_out = output_.data();
-  z_.avail_out = static_cast<uInt>(output_.size());
+  outputEnd_ = kept;
+  z_.next_out = output_.get() + kept;
+  z_.avail_out = static_cast<uInt>(kOutputBlock - kept);
   while (z_.avail_out > 0 && !finished_) {
-    if (z_.avail_in == 0 && !sourceDry_) {
-      const int32_t got = source_.Read(input_.data(), kInputBlock);
-      if (got > 0) {
-        z_.next_in = input_.data();
-        z_.avail_in = static_cast<uInt>(got);
-      } else {
-        sourceDry_ = true;
-      }
-    }
+    if (z_.avail_in == 0 && !sourceDry_) TakeInput();
     // Without input zlib may still hold output (the rest of a long match), so it runs once
     // more; only a round that yields nothing ends the block.
     const uInt roomBefore = z_.avail_out;
@@ -58,16 +81,20 @@ void TDecompressionStream::Refill() {
         z_.avail_in = 0;
       }
     } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      outputEnd_ = output_.size() - z_.avail_out;
+      outputEnd_ = kOutputBlock - z_.avail_out;
       throw EZDecompressionError(ZMessage(z_, rc));
     } else if (sourceDry_ && z_.avail_out == roomBefore) {
       break;  // the source ended inside the zlib stream
     }
   }
-  outputEnd_ = output_.size() - z_.avail_out;
+  outputEnd_ = kOutputBlock - z_.avail_out;
 }
 
 int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
+  // Inflated ahead as far as one block goes before anything is copied, so that such a read
+  // either raises with the buffer untouched or hands out all it can.
+  const size_t ahead = std::min(static_cast<size_t>(std::max(count, 0)), kOutputBlock);
+  while (outputEnd_ - outputStart_ < ahead && !finished_ && !sourceDry_) Refill();
   int32_t done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
   while (done < count) {
@@ -77,7 +104,7 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
       if (outputStart_ == outputEnd_) break;
     }
     const size_t n = std::min(outputEnd_ - outputStart_, static_cast<size_t>(count - done));
-    std::memcpy(out + done, output_.data() + outputStart_, n);
+    std::memcpy(out + done, output_.get() + outputStart_, n);
     outputStart_ += n;
     done += static_cast<int32_t>(n);
   }

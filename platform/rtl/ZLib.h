@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -20,10 +20,11 @@ class EZDecompressionError : public EZLibError {
 };
 
 // Reads from source, starting at its current position, as far as it needs; at the end of the
-// zlib stream the source is left on the byte after it. The source is not owned. Read returns
-// fewer bytes than asked only at the end of the zlib stream or when the source runs out;
-// damaged data raises EZDecompressionError. Seeking goes forward only (by inflating), or back
-// to the start.
+// zlib stream the source is left on the byte after it. The source is not owned; bytes it holds
+// in memory are inflated where they lie. Read returns fewer bytes than asked only at the end
+// of the zlib stream or when the source runs out; damaged data raises EZDecompressionError,
+// and a read of up to 256 KB that raises has not touched its buffer. Seeking goes forward only
+// (by inflating), or back to the start.
 class TDecompressionStream : public TStream {
  public:
   explicit TDecompressionStream(TStream& source);
@@ -40,16 +41,19 @@ class TDecompressionStream : public TStream {
  private:
   void Restart();
 
-  // Inflates the next block into output_.
+  // Points zlib at the next input block.
+  void TakeInput();
+  // Inflates into output_ after the bytes not yet handed out.
   void Refill();
 
   TStream& source_;
   int32_t sourceStart_;
   z_stream z_{};
-  std::vector<uint8_t> input_;
+  // The copy of the source's bytes, for sources that do not hold them in memory.
+  std::unique_ptr<uint8_t[]> input_;
   // Inflated bytes not yet handed out: zlib works fastest on large output blocks, while
   // readers often ask for a few kilobytes at a time.
-  std::vector<uint8_t> output_;
+  std::unique_ptr<uint8_t[]> output_;
   size_t outputStart_ = 0;
   size_t outputEnd_ = 0;
   int64_t position_ = 0;

@@ -25,7 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio(const char* what, const char* ours, const char* plain, double goal) {
     const double a = times_[ours];
     const double b = times_[plain];
-    if (a > 0 && b > 0) std::printf("ratio %s, fastest runs: %.3f (goal: within %.1f)\n", what, a / b, goal);
+    if (a > 0 && b > 0) std::printf("ratio %s, fastest runs: %.3f (goal: within %.2f)\n", what, a / b, goal);
   }
 
  private:

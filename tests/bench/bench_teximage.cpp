@@ -1,7 +1,7 @@
 // Loading a 1024 x 512 texture through the texture image, against the plain work it stands
 // for: an uncompressed 24-bit TGA (the kind the data pack holds) against a bare TGA read, and
 // a baseline JPEG against plain libjpeg decoding. Both sides produce the same thing, RGB bytes
-// with the picture's bottom row first, into new memory. Prints the two ratios (goal: within 1.2).
+// with the picture's bottom row first, into new memory. Prints the two ratios (goal: within 1.1).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <malloc.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,8 +74,8 @@ void BM_TextureImageTga(benchmark::State& state) {
 }
 
 // The least a reader must do: check the header, then turn the stored rows' blue, green, red
-// into red, green, blue in new memory, with the conversion the texture image uses too, so the
-// ratio shows the cost of the path around it.
+// into red, green, blue in new memory (not cleared first: every byte is written), with the
+// conversion the texture image uses too, so the ratio shows the cost of the path around it.
 void BM_BareTgaRead(benchmark::State& state) {
   Fixture& f = Data();
   const auto* file = reinterpret_cast<const uint8_t*>(f.tga.data());
@@ -82,9 +83,9 @@ void BM_BareTgaRead(benchmark::State& state) {
     const int32_t width = GetU16LE(file + 12);
     const int32_t height = GetU16LE(file + 14);
     if (file[2] != 2 || file[16] != 24 || (file[17] & 0x20) != 0) state.SkipWithError("not the expected TGA");
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
-    SwapRedBlue24(file + 18 + file[0], out.data(), static_cast<size_t>(width) * height);
-    benchmark::DoNotOptimize(out.data());
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(width) * height * 3]);
+    SwapRedBlue24(file + 18 + file[0], out.get(), static_cast<size_t>(width) * height);
+    benchmark::DoNotOptimize(out.get());
   }
 }
 
@@ -99,7 +100,7 @@ void BM_TextureImageJpeg(benchmark::State& state) {
 }
 
 // libjpeg with its default settings (the accurate transform, smooth upsampling), rows placed
-// bottom row first as they are decoded.
+// bottom row first as they are decoded into new memory, not cleared first.
 void BM_PlainLibjpeg(benchmark::State& state) {
   Fixture& f = Data();
   for (auto _ : state) {
@@ -112,14 +113,14 @@ void BM_PlainLibjpeg(benchmark::State& state) {
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-    std::vector<uint8_t> out(rowBytes * cinfo.output_height);
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[rowBytes * cinfo.output_height]);
     while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = out.data() + (cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
+      JSAMPROW row = out.get() + (cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
 }
 
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("texture image TGA / bare TGA read", "BM_TextureImageTga", "BM_BareTgaRead", 1.2);
-  reporter.PrintRatio("texture image JPEG / plain libjpeg", "BM_TextureImageJpeg", "BM_PlainLibjpeg", 1.2);
+  reporter.PrintRatio("texture image TGA / bare TGA read", "BM_TextureImageTga", "BM_BareTgaRead", 1.1);
+  reporter.PrintRatio("texture image JPEG / plain libjpeg", "BM_TextureImageJpeg", "BM_PlainLibjpeg", 1.1);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Extracting every entry of a pack of about 20 MB of mixed content through the archive,
 // against plain zlib inflating the same streams into buffers of the same sizes; and looking up
 // every name of a pack of 7,000 entries, against a hash map of the lower-cased names answering
-// the same lookups. Prints the ratios of each pair (goals: within 1.1 and within 3).
+// the same lookups. Prints the ratios of each pair (goals: within 1.05 and within 3).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("archive extraction / plain zlib inflate", "BM_ArchiveExtractAll", "BM_PlainZlibInflate", 1.1);
+  reporter.PrintRatio("archive extraction / plain zlib inflate", "BM_ArchiveExtractAll", "BM_PlainZlibInflate", 1.05);
   reporter.PrintRatio("archive lookup of every name / plain hash lookup", "BM_ArchiveFindEveryName",
                       "BM_PlainHashLookup", 3);
   benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
@@ -32,13 +33,12 @@ class ApplicationTest : public ::testing::Test {
     // gives it (one process per test).
     ASSERT_FALSE(Application.Terminated()) << "run one test per process";
   }
-  // Dispatches until the condition holds, at most about two seconds.
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 200 && !condition(); ++i) {
+  // Dispatches through the application until the condition holds.
+  static bool ProcessUntil(const std::function<bool()>& condition) {
+    return DispatchUntil([&] {
       Application.ProcessMessages();
-      if (!condition()) Fl::wait(0.01);
-    }
-    return condition();
+      return condition();
+    });
   }
 };
 
@@ -87,9 +87,9 @@ void Tick(void*) {
   }
 }
 
-// A loop that never returns ends the test process after ten seconds instead of hanging it.
+// A loop that never returns ends the test process instead of hanging it.
 void RunGuarded() {
-  alarm(10);
+  alarm(unsigned(kPatienceSeconds));
   Application.Run();
   alarm(0);
 }
@@ -116,7 +116,7 @@ TEST_F(ApplicationTest, RunWithoutAWindowReturnsOnceATimerPostsTheQuit) {
 TEST_F(ApplicationTest, TheDispatchServesTheWindowLayersChildWindow) {
   Fl_Window form(320, 240, "form");
   form.show();
-  ASSERT_TRUE(DispatchUntil([&] { return fl_xid(&form) != 0; }));
+  ASSERT_TRUE(ProcessUntil([&] { return fl_xid(&form) != 0; }));
   const HWND child = CreateNativeChildWindow(fl_xid(&form), 0, 0, 320, 240);
   ASSERT_NE(child, 0u);
 
@@ -124,12 +124,12 @@ TEST_F(ApplicationTest, TheDispatchServesTheWindowLayersChildWindow) {
   XResizeWindow(fl_display, GetXWindow(child), 200, 100);
   XFlush(fl_display);
   RECT r{};
-  EXPECT_TRUE(DispatchUntil([&] { return GetClientRect(child, &r) && r.right == 200 && r.bottom == 100; }));
+  EXPECT_TRUE(ProcessUntil([&] { return GetClientRect(child, &r) && r.right == 200 && r.bottom == 100; }));
 
   // So does its destruction: the handle is dead afterwards.
   XDestroyWindow(fl_display, GetXWindow(child));
   XFlush(fl_display);
-  EXPECT_TRUE(DispatchUntil([&] { return GetDC(child) == 0; }));
+  EXPECT_TRUE(ProcessUntil([&] { return GetDC(child) == 0; }));
   form.hide();
 }
 
@@ -210,21 +210,33 @@ TEST_F(ApplicationTest, TheFirstFormCreatedIsTheMainFormAndRunShowsItUntilItIsCl
   EXPECT_FALSE(Main->Showing());
 }
 
+// The key whose handler raised goes no further (the first Enter does not press the default
+// button), and the dialog's loop goes on once the box is closed: the second Enter presses it.
 TEST_F(ApplicationTest, AnExceptionInAnEventHandlerIsShownAndTheModalLoopGoesOn) {
   TForm dialog(nullptr);
   dialog.SetBounds(0, 0, 200, 100);
+  auto* ok = new TButton(&dialog);
+  ok->SetParent(&dialog);
+  ok->SetBounds(60, 60, 75, 25);
+  ok->Default = true;
+  ok->ModalResult = mrOk;
   dialog.KeyPreview = true;
-  dialog.OnKeyDown = [](TObject*, WORD& key, TShiftState) {
-    if (key == 'X') throw Exception("Not now");
+  int enters = 0;
+  dialog.OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+    if (key == VK_RETURN && ++enters == 1) throw Exception("Not now");
   };
   TBoxSeen box;
-  WhenTrue([&] { return Viewable(dialog.XWindow()); }, [&] {
-    CloseErrorBoxWhenShown(box, false);
-    SendKey(dialog.XWindow(), "x");
-  });
-  WhenTrue([&] { return box.seen && !Fl::modal(); }, [&] { SendClose(dialog.XWindow()); });
-  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  WhenTrue([&] { return Viewable(dialog.XWindow()); },
+           [&] {
+             CloseErrorBoxWhenShown(box, false);
+             SendKey(dialog.XWindow(), "Return");
+           });
+  // The box was closed once the dialog is the modal window again.
+  WhenTrue([&] { return box.seen && Fl::modal() && fl_xid(Fl::modal()) == dialog.XWindow(); },
+           [&] { SendKey(dialog.XWindow(), "Return"); });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
   EXPECT_EQ(box.text, "Not now");
+  EXPECT_EQ(enters, 2);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The custom control: its window is made on demand as a child of its form's X window, with a
 // visual OpenGL can draw with, survives the form's hiding, follows its bounds, and is painted on
-// exposure after the background handler, which may leave the background alone.
+// exposure after the background handler, which may leave the background alone, and when it
+// shrinks only with the redraw styles.
 #include "platform/forms/CustomControl.h"
 
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-
-#include <functional>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
@@ -63,10 +62,6 @@ class CustomControlTest : public ::testing::Test {
   void ShowForm() {
     form_.Show();
     ASSERT_TRUE(DispatchUntil([&] { return Viewable(form_.XWindow()); }));
-  }
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
-    return condition();
   }
 
   TForm form_{nullptr};
@@ -143,62 +138,68 @@ TEST_F(CustomControlTest, TheWindowFollowsTheControlsBoundsAndVisibility) {
   EXPECT_TRUE(DispatchUntil([&] { return Viewable(GetXWindow(handle)); }));
 }
 
-// The pixel at the control's middle after drawing red into it and exposing it, once it was
-// painted again. Another test's window passing over this one spoils a try; a few are made.
-bool ExposedPixelIs(TForm& form, TDrawing& drawing, unsigned expected) {
+// The pixel at the middle of the control's window after drawing red into it and exposing it
+// (0xffffffff when the exposure brought no paint). The server is grabbed meanwhile, so no
+// other test's window comes over this one.
+unsigned ExposedPixel(TForm& form, TDrawing& drawing) {
   const unsigned long xwindow = GetXWindow(drawing.Handle());
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  unsigned pixel = 0xffffffff;
+  WithServerGrabbed([&] {
     RaiseWindow(form.XWindow());
+    Settle();  // what the raise uncovered is painted before the red goes in
     FillWindow(xwindow, 0xff0000);
     const int paints = drawing.paints;
     ExposeWindow(xwindow);
-    for (int i = 0; i < 400 && drawing.paints == paints; ++i) Fl::wait(0.005);
-    if (drawing.paints > paints && MiddlePixel(xwindow) == expected) return true;
-  }
-  return false;
+    Settle();
+    if (drawing.paints > paints) pixel = MiddlePixel(xwindow);
+  });
+  return pixel;
 }
 
 TEST_F(CustomControlTest, AnExposureErasesTheBackgroundThenPaints) {
   TDrawing* drawing = AddDrawing();
   ShowForm();
   drawing->Handle();
-  EXPECT_TRUE(ExposedPixelIs(form_, *drawing, BackgroundRgb()));
+  EXPECT_EQ(ExposedPixel(form_, *drawing), BackgroundRgb());
 }
 
 TEST_F(CustomControlTest, ABackgroundHandlerThatErasesNothingKeepsTheLastPicture) {
   TDrawing* drawing = AddDrawing(true);
   ShowForm();
   drawing->Handle();
-  EXPECT_TRUE(ExposedPixelIs(form_, *drawing, 0xff0000));
+  EXPECT_EQ(ExposedPixel(form_, *drawing), 0xff0000u);
 }
 
-// How many of a few shrinks of the control's window bring a paint. Another test's window over
-// this one hides an exposure, or brings one of its own when it goes: the form is raised before
-// each shrink, and the test decides on any of the tries.
-int RepaintingShrinks(TForm& form, TDrawing& drawing) {
-  int repaints = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+// Whether narrowing the control's window by 20 pixels brings a paint. The server is grabbed
+// meanwhile, so no other test's window over this one hides an exposure or brings one.
+bool ANarrowingRepaints(TForm& form, TDrawing& drawing) {
+  bool repainted = false;
+  WithServerGrabbed([&] {
     RaiseWindow(form.XWindow());
     Settle();
     const int paints = drawing.paints;
-    drawing.SetBounds(0, 0, drawing.Width() - 20, drawing.Height());
-    for (int i = 0; i < 200 && drawing.paints == paints; ++i) Fl::wait(0.005);
-    if (drawing.paints > paints) ++repaints;
-  }
-  return repaints;
+    drawing.SetBounds(drawing.Left(), drawing.Top(), drawing.Width() - 20, drawing.Height());
+    Settle();
+    repainted = drawing.paints > paints;
+  });
+  return repainted;
 }
 
-// A shrinking window uncovers nothing of itself: the styles bring the paint. (Without them
-// nothing should come, but on a server shared with other tests their windows bring exposures
-// of their own, so that half is not checked here.)
+// A shrinking window uncovers nothing of itself: only the styles bring the paint.
 TEST_F(CustomControlTest, TheRedrawStylesRepaintAllOfTheWindowWhenItShrinks) {
   form_.SetBounds(300, 200, 240, 180);
-  auto* drawing = new TDrawing(&form_, true, CS_HREDRAW | CS_VREDRAW);
-  drawing->SetParent(&form_);
-  drawing->SetBounds(0, 0, 200, 150);
+  auto* styled = new TDrawing(&form_, true, CS_HREDRAW | CS_VREDRAW);
+  styled->SetParent(&form_);
+  styled->SetBounds(0, 0, 110, 150);
+  auto* plain = new TDrawing(&form_, true, 0);
+  plain->SetParent(&form_);
+  plain->SetBounds(120, 0, 110, 150);
   ShowForm();
-  ASSERT_TRUE(DispatchUntil([&] { return Viewable(GetXWindow(drawing->Handle())); }));
-  EXPECT_GT(RepaintingShrinks(form_, *drawing), 0);
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Viewable(GetXWindow(styled->Handle())) && Viewable(GetXWindow(plain->Handle()));
+  }));
+  EXPECT_TRUE(ANarrowingRepaints(form_, *styled));
+  EXPECT_FALSE(ANarrowingRepaints(form_, *plain));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Forms: the modal loop and its results by key and close box, tab order, key preview, the
-// main form's Esc, OnCanResize, centring, the borderless maximised form and frames.
+// Forms: the modal loop and its results by key and close box, tab order, key preview, a modal
+// form shown from a key handler, the main form's Esc, OnCanResize, centring, the borderless
+// maximised form and frames.
 #include "platform/forms/Forms.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,6 @@ class FormsTest : public ::testing::Test {
                for (const auto& key : keys) SendKey(form.XWindow(), key);
              });
   }
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
-    return condition();
-  }
 };
 
 TEST_F(FormsTest, AModalFormEndsWithTheResultOfItsKeysAndCloseBox) {
@@ -147,6 +144,30 @@ TEST_F(FormsTest, KeyPreviewSeesTheKeysFirstAndCanKeepThem) {
            });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   EXPECT_EQ(seen, (std::vector<WORD>{VK_RETURN, 'B', VK_ESCAPE}));
+}
+
+// A key handler that shows a modal form: once it returns, its key goes on as itself, not as the
+// last key of that form's loop (the Esc sent to that form would then close this one).
+TEST_F(FormsTest, AModalFormShownFromAKeyHandlerLeavesThatKeyAsItWas) {
+  TDialog dialog(nullptr);
+  dialog.KeyPreview = true;
+  TForm inner(nullptr);
+  inner.SetBounds(0, 0, 120, 80);
+  int innerResults = 0;
+  dialog.OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+    if (key != 'X') return;
+    WhenTrue([&] { return Viewable(inner.XWindow()); },
+             [&] {
+               SendKey(inner.XWindow(), "Escape");
+               SendClose(inner.XWindow());
+             });
+    if (inner.ShowModal() == mrCancel) ++innerResults;
+  };
+  KeysWhenShown(dialog, {"x"});
+  // Still open once the handler is done: Enter presses the default button.
+  WhenTrue([&] { return innerResults == 1; }, [&] { SendKey(dialog.XWindow(), "Return"); });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(innerResults, 1);
 }
 
 TEST_F(FormsTest, EscOnAFormWithoutACancelButtonReachesOnlyItsKeyHandler) {

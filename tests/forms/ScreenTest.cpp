@@ -22,20 +22,20 @@ TEST(Screen, TheCursorHidesOverTheFormsAndComesBack) {
   control->SetAlign(alClient);
   form.Show();
   const unsigned long child = GetXWindow(control->Handle());
-  EXPECT_TRUE(CursorHiddenOver(child, false));
+  EXPECT_FALSE(CursorHiddenOver(child));
 
   Screen.SetCursor(crNone);
   EXPECT_EQ(Screen.Cursor(), crNone);
-  EXPECT_TRUE(CursorHiddenOver(child, true)) << "over the control's own window";
+  EXPECT_TRUE(CursorHiddenOver(child)) << "over the control's own window";
 
   TForm later(nullptr);
   later.SetBounds(0, 0, 120, 90);
   later.Show();
-  EXPECT_TRUE(CursorHiddenOver(later.XWindow(), true)) << "a form shown afterwards";
+  EXPECT_TRUE(CursorHiddenOver(later.XWindow())) << "a form shown afterwards";
 
   Screen.SetCursor(crDefault);
-  EXPECT_TRUE(CursorHiddenOver(child, false));
-  EXPECT_TRUE(CursorHiddenOver(later.XWindow(), false));
+  EXPECT_FALSE(CursorHiddenOver(child));
+  EXPECT_FALSE(CursorHiddenOver(later.XWindow()));
 }
 
 }  // namespace

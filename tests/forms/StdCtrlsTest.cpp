@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <FL/Fl.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 
-#include <functional>
+#include <vector>
 
 #include "platform/forms/Application.h"
 #include "tests/support/FormsTestSupport.h"
@@ -38,10 +37,6 @@ class TListForm : public TForm {
 class StdCtrlsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Application.Initialize()) << "no X server: run under tools/with-xvfb.sh"; }
-  static bool DispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) Fl::wait(0.005);
-    return condition();
-  }
 };
 
 TEST_F(StdCtrlsTest, TheProgramSetsTheSelectionAndTextWithoutOnChange) {

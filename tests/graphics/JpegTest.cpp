@@ -1,6 +1,7 @@
 // The JPEG graphic: baseline and progressive pictures made by libjpeg's compressor decode to
-// 24-bit colour close to the original, grey ones too; drawing onto a bitmap's canvas with
-// clipping; and every kind of bad data raising EJPEG with libjpeg's text.
+// 24-bit colour close to the original, grey ones too; the same pixels decoded straight into
+// pixel blocks; drawing onto a bitmap's canvas with clipping; and every kind of bad data raising
+// EJPEG with libjpeg's text.
 #include "platform/graphics/Jpeg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Raises.h"
 
@@ -85,6 +87,40 @@ TEST(JPEGImage, GreyPicturesBecomeColour) {
   }
 }
 
+// Straight into a pixel block: the very pixels the graphic draws, red first, in the row order
+// asked for; grey pictures too.
+TEST(JPEGImage, PixelBlocksHoldTheDrawnPictureRedFirst) {
+  std::vector<uint8_t> grey;
+  for (int32_t i = 0; i < kWidth * kHeight; ++i) grey.push_back(static_cast<uint8_t>(i % 200));
+  const std::string files[] = {CompressJpeg(kWidth, kHeight, Gradient(), 3, false),
+                               CompressJpeg(kWidth, kHeight, Gradient(), 3, true),
+                               CompressJpeg(kWidth, kHeight, grey, 1, false)};
+  for (const std::string& file : files) {
+    TBytesStream graphicStream(file);
+    TJPEGImage jpeg;
+    jpeg.LoadFromStream(graphicStream);
+    auto bitmap = Drawn(jpeg);
+    for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
+      const auto streams = StreamsHolding(file);
+      for (size_t s = 0; s < streams.size(); ++s) {
+        SCOPED_TRACE(std::string(order == TRowOrder::TopFirst ? "top first, " : "bottom first, ") + StreamKind(s));
+        const TPixelBlock block = TJPEGImage::LoadPixels(*streams[s], order);
+        EXPECT_EQ(streams[s]->GetPosition(), static_cast<int32_t>(file.size()));
+        ASSERT_EQ(block.Width, kWidth);
+        ASSERT_EQ(block.Height, kHeight);
+        ASSERT_EQ(block.Channels, 3);
+        for (int32_t y = 0; y < kHeight; ++y) {
+          const auto* drawn = static_cast<const uint8_t*>(bitmap->ScanLine(y));
+          const int32_t row = order == TRowOrder::TopFirst ? y : kHeight - 1 - y;
+          const uint8_t* got = block.Pixels.get() + static_cast<size_t>(row * kWidth * 3);
+          for (int32_t x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(got[x * 3 + c], drawn[x * 3 + 2 - c]) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Only the part that lands inside the bitmap is drawn; the rest of the bitmap is untouched.
 TEST(JPEGImage, DrawingIsClippedToTheBitmap) {
   TBytesStream stream(CompressJpeg(kWidth, kHeight, Gradient(), 3, false));
@@ -148,10 +184,13 @@ TEST(JPEGImage, BadDataRaisesAndLeavesThePictureAsItWas) {
     TBytesStream goodStream(good);
     jpeg.LoadFromStream(goodStream);
     TBytesStream stream(b.bytes);
+    TBytesStream blockStream(b.bytes);
     if (b.message != nullptr) {
       EXPECT_RAISES(jpeg.LoadFromStream(stream), EJPEG, b.message);
+      EXPECT_RAISES(TJPEGImage::LoadPixels(blockStream, TRowOrder::BottomFirst), EJPEG, b.message);
     } else {
       EXPECT_THROW(jpeg.LoadFromStream(stream), EJPEG);
+      EXPECT_THROW(TJPEGImage::LoadPixels(blockStream, TRowOrder::BottomFirst), EJPEG);
     }
     EXPECT_EQ(jpeg.GetWidth(), kWidth);
     EXPECT_EQ(jpeg.GetHeight(), kHeight);

@@ -1,6 +1,7 @@
 // The TGA graphic: every kind of picture it reads (true colour, grey, colour-mapped; plain and
-// run-length; both row orders; 8 to 32 bits) decodes to the right bitmap pixels, the content
-// test, damaged and oversized files, and the run-length writer's round trip.
+// run-length; both row orders; 8 to 32 bits) decodes to the right bitmap pixels and to the same
+// pixels red first in pixel blocks, the content test, damaged and oversized files, and the
+// run-length writer's round trip.
 #include "platform/graphics/Targa.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
@@ -197,20 +199,88 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// Bitmap pixels (blue first) of 3 or 4 bytes as pixel block pixels (red first); grey levels
+// stay as they are.
+Bytes RedFirst(Bytes row, size_t pixelBytes) {
+  if (pixelBytes >= 3)
+    for (size_t i = 0; i < row.size(); i += pixelBytes) std::swap(row[i], row[i + 2]);
+  return row;
+}
+
+// Row `row` of a pixel block.
+Bytes BlockRow(const TPixelBlock& block, int32_t row) {
+  const size_t rowBytes = static_cast<size_t>(block.Width) * static_cast<size_t>(block.Channels);
+  const uint8_t* p = block.Pixels.get() + static_cast<size_t>(row) * rowBytes;
+  return Bytes(p, p + rowBytes);
+}
+
 TEST(TargaGraphic, EveryKindDecodesToTheRightPixels) {
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    TBytesStream stream(c.file);
-    ASSERT_TRUE(TTargaGraphic::CanLoad(stream));
-    EXPECT_EQ(stream.GetPosition(), 0);
-    TTargaGraphic graphic;
-    graphic.LoadFromStream(stream);
-    ASSERT_EQ(graphic.GetPixelFormat(), c.format);
-    const size_t rowBytes = c.top.size();
-    EXPECT_EQ(Row(graphic, 0, rowBytes), c.top);
-    EXPECT_EQ(Row(graphic, graphic.GetHeight() - 1, rowBytes), c.bottom);
-    if (c.format == pf8bit) {
-      for (size_t i = 0; i < 256; ++i) EXPECT_EQ(graphic.GetPalette()[i].peGreen, i);
+    const auto streams = StreamsHolding(c.file);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(std::string(c.name) + ", " + StreamKind(s));
+      TStream& stream = *streams[s];
+      ASSERT_TRUE(TTargaGraphic::CanLoad(stream));
+      EXPECT_EQ(stream.GetPosition(), 0);
+      TTargaGraphic graphic;
+      graphic.LoadFromStream(stream);
+      ASSERT_EQ(graphic.GetPixelFormat(), c.format);
+      const size_t rowBytes = c.top.size();
+      EXPECT_EQ(Row(graphic, 0, rowBytes), c.top);
+      EXPECT_EQ(Row(graphic, graphic.GetHeight() - 1, rowBytes), c.bottom);
+      if (c.format == pf8bit) {
+        for (size_t i = 0; i < 256; ++i) EXPECT_EQ(graphic.GetPalette()[i].peGreen, i);
+      }
+    }
+  }
+}
+
+// Straight into a pixel block: the same pictures, red first, rows in the order asked for.
+TEST(TargaGraphic, EveryKindDecodesIntoPixelBlocksOfEitherRowOrder) {
+  for (const Case& c : Cases()) {
+    for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
+      const auto streams = StreamsHolding(c.file);
+      for (size_t s = 0; s < streams.size(); ++s) {
+        SCOPED_TRACE(std::string(c.name) + (order == TRowOrder::TopFirst ? ", top first, " : ", bottom first, ") +
+                     StreamKind(s));
+        const TPixelBlock block = TTargaGraphic::LoadPixels(*streams[s], order);
+        const size_t pixelBytes = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
+        ASSERT_EQ(block.Channels, static_cast<int32_t>(pixelBytes));
+        ASSERT_EQ(static_cast<size_t>(block.Width) * pixelBytes, c.top.size());
+        ASSERT_NE(block.Pixels, nullptr);
+        const int32_t last = block.Height - 1;
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? 0 : last), RedFirst(c.top, pixelBytes));
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? last : 0), RedFirst(c.bottom, pixelBytes));
+      }
+    }
+  }
+}
+
+// A picture whose rows are read a few at a time when its bytes are not in memory: every row
+// lands in its place, from either kind of stream, in either row order.
+TEST(TargaGraphic, TallPicturesDecodeRowByRowIntoPixelBlocks) {
+  constexpr int32_t kWide = 2000;
+  constexpr int32_t kTall = 7;
+  const auto pixelByte = [](int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>(x * 3 + y * 37 + c * 101); };
+  std::string file = TTgaHeader{.Width = kWide, .Height = kTall}.Bytes();
+  // Stored bottom row first, blue, green, red; displayed row y is stored as row kTall - 1 - y.
+  for (int32_t stored = 0; stored < kTall; ++stored)
+    for (int32_t x = 0; x < kWide; ++x)
+      for (int32_t c = 2; c >= 0; --c) file += static_cast<char>(pixelByte(x, kTall - 1 - stored, c));
+  for (TRowOrder order : {TRowOrder::TopFirst, TRowOrder::BottomFirst}) {
+    const auto streams = StreamsHolding(file);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(std::string(order == TRowOrder::TopFirst ? "top first, " : "bottom first, ") + StreamKind(s));
+      const TPixelBlock block = TTargaGraphic::LoadPixels(*streams[s], order);
+      ASSERT_EQ(block.Width, kWide);
+      ASSERT_EQ(block.Height, kTall);
+      for (int32_t y = 0; y < kTall; ++y) {
+        Bytes expected;
+        for (int32_t x = 0; x < kWide; ++x)
+          for (int32_t c = 0; c < 3; ++c) expected.push_back(pixelByte(x, y, c));
+        EXPECT_EQ(BlockRow(block, order == TRowOrder::TopFirst ? y : kTall - 1 - y), expected) << "row " << y;
+      }
+      EXPECT_EQ(streams[s]->GetPosition(), static_cast<int32_t>(file.size()));
     }
   }
 }
@@ -250,6 +320,8 @@ TEST(TargaGraphic, ContentTestKeepsThePositionAndRefusesOtherData) {
     EXPECT_EQ(stream.GetPosition(), 0);
     TTargaGraphic graphic;
     EXPECT_THROW(graphic.LoadFromStream(stream), EInvalidGraphic);
+    stream.SetPosition(0);
+    EXPECT_THROW(TTargaGraphic::LoadPixels(stream, TRowOrder::BottomFirst), EInvalidGraphic);
   }
 }
 
@@ -298,9 +370,14 @@ TEST(TargaGraphic, DamagedOrOversizedFilesRaise) {
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    TBytesStream stream(b.bytes);
-    TTargaGraphic graphic;
-    EXPECT_RAISES(graphic.LoadFromStream(stream), EInvalidGraphic, b.message);
+    const auto streams = StreamsHolding(b.bytes);
+    for (size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE(StreamKind(s));
+      TTargaGraphic graphic;
+      EXPECT_RAISES(graphic.LoadFromStream(*streams[s]), EInvalidGraphic, b.message);
+      streams[s]->SetPosition(0);
+      EXPECT_RAISES(TTargaGraphic::LoadPixels(*streams[s], TRowOrder::BottomFirst), EInvalidGraphic, b.message);
+    }
   }
 }
 

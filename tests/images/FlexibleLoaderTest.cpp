@@ -64,6 +64,13 @@ TEST_F(FlexibleLoaderTest, PackModesFindNamesWithAnyCaseAndFolder) {
   }
   TFlexibleStream text("readme.txt");
   EXPECT_EQ(ReadAll(text), SourceFixture("pack/readme.txt"));
+  // The extracted entry's bytes are handed out where they lie.
+  text.SetPosition(2);
+  int32_t available = 0;
+  const uint8_t* bytes = text.BytesInMemory(available);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(available)),
+            SourceFixture("pack/readme.txt").substr(2));
 }
 
 TEST_F(FlexibleLoaderTest, ANameThePackLacksOpensNothingUntilFirstUse) {
@@ -76,6 +83,9 @@ TEST_F(FlexibleLoaderTest, ANameThePackLacksOpensNothingUntilFirstUse) {
   EXPECT_RAISES(s.Write(&c, 1), Exception, "Must open a stream");
   EXPECT_RAISES(s.Seek(0, soFromBeginning), Exception, "Must open a stream");
   EXPECT_RAISES(s.GetSize(), Exception, "Must open a stream");
+  int32_t available = -1;
+  EXPECT_EQ(s.BytesInMemory(available), nullptr);
+  EXPECT_EQ(available, 0);
 }
 
 TEST_F(FlexibleLoaderTest, FileModeOpensFromDiskAndReportsMissingFiles) {
@@ -189,6 +199,14 @@ TEST_F(FlexibleLoaderTest, LoggingWritesModeArchiveAndTheFirstRead) {
   EXPECT_EQ(log.Strings(0), "Mode : PackedResource");
   EXPECT_EQ(log.Strings(1), "Archive : FILES");
   EXPECT_EQ(log.Strings(2), "Read : Data\\readme.txt");
+  // Bytes handed out in memory are read, too.
+  TFlexibleStream inPlace("readme.txt");
+  int32_t available = 0;
+  ASSERT_NE(inPlace.BytesInMemory(available), nullptr);
+  ASSERT_EQ(log.Count(), 4);
+  EXPECT_EQ(log.Strings(3), "Read : readme.txt");
+  inPlace.BytesInMemory(available);
+  EXPECT_EQ(log.Count(), 4);
 
   TStringList kinds;
   LoaderSettings.LogTarget = &kinds;

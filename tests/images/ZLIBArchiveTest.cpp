@@ -63,6 +63,11 @@ class TFailingStream : public TMemoryStream {
     }
     return TMemoryStream::Read(buffer, count);
   }
+  // Every byte goes through Read, so that it can fail.
+  const uint8_t* BytesInMemory(int32_t& available) override {
+    available = 0;
+    return nullptr;
+  }
 };
 
 // A pack of three entries that grew from an empty archive, as stored packs do.
@@ -453,10 +458,15 @@ TEST_F(BadEntryTest, PartialOutputStaysInTheTarget) {
   EXPECT_EQ(text.DataString().size(), available);
 }
 
-TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
-  // Letters compress with Huffman codes, so damage in the middle breaks the stream there.
+// Letters compress with Huffman codes, so damage in the middle breaks the stream there.
+std::string Letters() {
   std::string letters = Noise(300000, 5);
   for (char& c : letters) c = static_cast<char>('a' + (static_cast<uint8_t>(c) & 7));
+  return letters;
+}
+
+TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
+  const std::string letters = Letters();
   Open(WithEntry(letters, false, [](TPackWriterEntry&, std::string& bytes) {
     for (size_t i = 50000; i < 50100; ++i) bytes[i] = 0;
   }));
@@ -467,6 +477,28 @@ TEST_F(BadEntryTest, DamagedDataLeavesOnlyWholeBytesInAMemoryTarget) {
   // Bytes decoded before the damage are right; zlib may decode some garbage before it notices.
   ASSERT_GE(out.GetSize(), 100000);
   EXPECT_TRUE(Contents(out).substr(0, 100000) == letters.substr(0, 100000));
+}
+
+// A target sized beforehand, as the asset stream sizes it: the pieces before the damage are
+// written, the failing piece and everything after it keep the target's bytes.
+TEST_F(BadEntryTest, DamagedDataLeavesTheRestOfASizedTargetAsItWas) {
+  const std::string letters = Letters();
+  Open(WithEntry(letters, false, [](TPackWriterEntry&, std::string& bytes) {
+    for (size_t i = 50000; i < 50100; ++i) bytes[i] = 0;
+  }));
+  const std::string held(letters.size(), 'Z');
+  TMemoryStream out;
+  out.WriteBuffer(held.data(), static_cast<int32_t>(held.size()));
+  out.SetPosition(0);
+  EXPECT_RAISES(archive_.ExtractToStream(out, 0), Exception, "File (0) is corrupt");
+  const int32_t written = out.GetPosition();
+  EXPECT_EQ(written % 4096, 0);
+  ASSERT_GE(written, 100000);
+  ASSERT_LT(written, 300000);
+  const std::string got = Contents(out);
+  ASSERT_EQ(got.size(), held.size());
+  EXPECT_TRUE(got.substr(0, 100000) == letters.substr(0, 100000));
+  EXPECT_TRUE(got.substr(static_cast<size_t>(written)) == held.substr(static_cast<size_t>(written)));
 }
 
 TEST_F(BadEntryTest, AFailingReadLeavesTheTargetsBytesOfThatPieceAsTheyWere) {

@@ -1,5 +1,6 @@
 // Memory, file and string streams: reading, writing, the three seek origins, sizes, the 32-bit
-// position limit and the errors of short reads, short writes and files that cannot be opened.
+// position limit, the bytes in memory, and the errors of short reads, short writes and files
+// that cannot be opened.
 #include "platform/rtl/Streams.h"
 
 #include <sys/stat.h>
@@ -233,6 +234,38 @@ TEST(MemoryStream, LoadAndSaveThroughStreamsAndFiles) {
   EXPECT_THROW(loaded.LoadFromFile(dir.File("missing.bin")), EFOpenError);
 }
 
+// The bytes from the position on, in the stream's own memory; none at or past the end.
+TEST(MemoryStream, HandsOutItsBytesInMemoryFromThePosition) {
+  TMemoryStream s;
+  s.WriteBuffer("abcdef", 6);
+  s.SetPosition(2);
+  int32_t available = -1;
+  const uint8_t* bytes = s.BytesInMemory(available);
+  ASSERT_EQ(available, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "cdef");
+  EXPECT_EQ(bytes, static_cast<const uint8_t*>(s.Memory()) + 2);
+  EXPECT_EQ(s.GetPosition(), 2);
+  for (int32_t position : {6, 9}) {
+    s.SetPosition(position);
+    EXPECT_EQ(s.BytesInMemory(available), nullptr);
+    EXPECT_EQ(available, 0);
+  }
+}
+
+// Taking bytes moves the position past them; asking for more than there are takes nothing.
+TEST(MemoryStream, TakingBytesInMemoryMovesThePosition) {
+  TMemoryStream s;
+  s.WriteBuffer("abcdef", 6);
+  s.SetPosition(1);
+  const uint8_t* bytes = TakeBytesInMemory(s, 3);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 3), "bcd");
+  EXPECT_EQ(s.GetPosition(), 4);
+  EXPECT_EQ(TakeBytesInMemory(s, 3), nullptr);
+  EXPECT_EQ(s.GetPosition(), 4);
+  EXPECT_EQ(ReadUpTo(s, 10), "ef");
+}
+
 // ---- TFileStream ----
 
 TEST(FileStream, CreateReplacesAnExistingFile) {
@@ -301,6 +334,13 @@ TEST(FileStream, ReadSeekAndSizeOfARealFile) {
   // A read-only file takes no bytes.
   EXPECT_RAISES(f.WriteBuffer("x", 1), EWriteError, "Stream write error");
   EXPECT_TRUE(SameBytes(ReadFile(path), bytes));
+  // Its bytes are not in memory: they can only be read.
+  f.SetPosition(0);
+  int32_t available = -1;
+  EXPECT_EQ(f.BytesInMemory(available), nullptr);
+  EXPECT_EQ(available, 0);
+  EXPECT_EQ(TakeBytesInMemory(f, 10), nullptr);
+  EXPECT_EQ(f.GetPosition(), 0);
 }
 
 TEST(FileStream, SeekBeforeTheStartIsAnError) {

@@ -57,14 +57,15 @@ void Fill(TMemoryStream& s, const std::string& bytes) {
 
 TEST(DecompressionStream, ReadsEverythingAtOnce) {
   for (const std::string& data : {Text(50000), Noise(300000), std::string("x")}) {
-    const std::string packed = Compress(data);
-    TMemoryStream source;
-    Fill(source, packed);
-    TDecompressionStream z(source);
-    std::string out(data.size(), '\0');
-    z.ReadBuffer(out.data(), static_cast<int32_t>(out.size()));
-    EXPECT_TRUE(SameBytes(out, data));
-    EXPECT_EQ(z.GetPosition(), static_cast<int32_t>(data.size()));
+    const auto sources = StreamsHolding(Compress(data));
+    for (size_t s = 0; s < sources.size(); ++s) {
+      SCOPED_TRACE(StreamKind(s));
+      TDecompressionStream z(*sources[s]);
+      std::string out(data.size(), '\0');
+      z.ReadBuffer(out.data(), static_cast<int32_t>(out.size()));
+      EXPECT_TRUE(SameBytes(out, data));
+      EXPECT_EQ(z.GetPosition(), static_cast<int32_t>(data.size()));
+    }
   }
 }
 
@@ -181,6 +182,33 @@ TEST(DecompressionStream, DamagedDataRaises) {
   EXPECT_RAISES(z.Read(&c, 1), EZLibError, "incorrect header check");
 }
 
+// A read raises before it writes into its buffer, also where the piece it asks for begins in
+// one block of inflated bytes and the damage lies in the next.
+TEST(DecompressionStream, AFailingReadLeavesItsBufferUntouched) {
+  // Eight letters at random compress with Huffman codes only, so damage breaks the stream where
+  // it lies; pieces of 5000 bytes do not divide the blocks the stream inflates ahead.
+  std::string letters = Noise(2000000);
+  for (char& c : letters) c = static_cast<char>('a' + (static_cast<uint8_t>(c) & 7));
+  const std::string packed = Compress(letters);
+  for (size_t damageAt : {packed.size() / 3, packed.size() * 2 / 3}) {
+    SCOPED_TRACE(damageAt);
+    std::string damaged = packed;
+    damaged.replace(damageAt, 64, 64, '\0');
+    TMemoryStream source;
+    Fill(source, damaged);
+    TDecompressionStream z(source);
+    std::string buffer(5000, '#');
+    size_t delivered = 0;
+    try {
+      for (int32_t got; (got = z.Read(buffer.data(), 5000)) == 5000; buffer.assign(5000, '#')) delivered += 5000;
+      ADD_FAILURE() << "no error";
+    } catch (const EZDecompressionError&) {
+      EXPECT_EQ(buffer, std::string(5000, '#')) << "after " << delivered;
+      EXPECT_GT(delivered, 300000u);
+    }
+  }
+}
+
 // The zlib stream starts at the source's position, not at its beginning.
 TEST(DecompressionStream, StartsAtTheSourcePosition) {
   const std::string data = Text(30000);
@@ -200,20 +228,23 @@ TEST(DecompressionStream, StopsAtTheEndOfTheZlibStream) {
   const std::string first = Noise(90000);
   const std::string second = Text(20000);
   const std::string packedFirst = Compress(first);
-  TMemoryStream source;
-  Fill(source, packedFirst + Compress(second) + "TRAILER");
-  {
-    TDecompressionStream z(source);
-    EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), first));
-    EXPECT_TRUE(z.Finished());
-    EXPECT_EQ(ReadUpTo(z, 10), "");
+  const auto sources = StreamsHolding(packedFirst + Compress(second) + "TRAILER");
+  for (size_t s = 0; s < sources.size(); ++s) {
+    SCOPED_TRACE(StreamKind(s));
+    TStream& source = *sources[s];
+    {
+      TDecompressionStream z(source);
+      EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), first));
+      EXPECT_TRUE(z.Finished());
+      EXPECT_EQ(ReadUpTo(z, 10), "");
+    }
+    EXPECT_EQ(source.GetPosition(), static_cast<int32_t>(packedFirst.size()));
+    {
+      TDecompressionStream z(source);
+      EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), second));
+    }
+    EXPECT_EQ(ReadUpTo(source, 100), "TRAILER");
   }
-  EXPECT_EQ(source.GetPosition(), static_cast<int32_t>(packedFirst.size()));
-  {
-    TDecompressionStream z(source);
-    EXPECT_TRUE(SameBytes(ReadUpTo(z, 200000), second));
-  }
-  EXPECT_EQ(ReadUpTo(source, 100), "TRAILER");
 }
 
 TEST(DecompressionStream, SeekForwardAndBackToTheStart) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,18 @@ size_t ThreadCount() {
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
+}
+
+// Whether the process is down to that many threads. A joined thread is still listed for a
+// moment after the join returns, until the kernel has finished its exit; one that has not
+// ended after half a minute never will.
+bool ThreadCountFallsTo(size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ThreadCount() != count) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // Waits until the stream has been decoded to its end (the writer is not paced, so this is
@@ -140,7 +153,7 @@ TEST_F(MpegSoundBackendTest, FreeStopsTheThreadAndLeavesACompleteFileOfWhatWasPl
     ASSERT_EQ(sound.StreamPlay(stream, 0, 0), 1);
     // Freed at once, wherever the thread is in the file.
     EXPECT_EQ(sound.Free(), 1);
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_TRUE(ThreadCountFallsTo(before));
   }
   // The writer makes its file when the first samples reach it: when Free came before that,
   // nothing was played; otherwise its header is complete and it holds a beginning of the file.

@@ -1,10 +1,13 @@
-// Byte-string helpers of the stream tests: a read of up to count bytes, and a comparison that
-// tells where two byte strings first differ instead of printing them whole.
+// Byte-string helpers of the stream tests: a read of up to count bytes, a comparison that tells
+// where two byte strings first differ instead of printing them whole, and the same bytes in the
+// two kinds of stream a reader meets.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
 
@@ -23,3 +26,18 @@ inline ::testing::AssertionResult SameBytes(const std::string& got, const std::s
   return ::testing::AssertionFailure() << got.size() << " bytes where " << expected.size()
                                        << " were expected, first difference at " << at;
 }
+
+// The bytes at position 0 of a memory stream, whose bytes readers use where they lie, and of a
+// string stream, whose bytes they must read out: the two ways a reader gets its data.
+inline std::vector<std::unique_ptr<TStream>> StreamsHolding(const std::string& bytes) {
+  std::vector<std::unique_ptr<TStream>> streams;
+  auto memory = std::make_unique<TMemoryStream>();
+  memory->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  memory->SetPosition(0);
+  streams.push_back(std::move(memory));
+  streams.push_back(std::make_unique<TStringStream>(bytes));
+  return streams;
+}
+
+// Which of the two StreamsHolding gives: for SCOPED_TRACE.
+inline const char* StreamKind(size_t index) { return index == 0 ? "memory stream" : "string stream"; }

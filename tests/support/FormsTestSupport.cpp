@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The toolkit's text drawing keeps font caches in fontconfig that nothing frees at exit.
@@ -76,11 +75,32 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
   Fl::add_timeout(0.005, Poll, new TPending{std::move(condition), std::move(action)});
 }
 
+bool DispatchUntil(const std::function<bool()>& condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Fl::wait(0.005);
+  }
+  return true;
+}
+
 void Settle() {
   for (int i = 0; i < 3; ++i) {
     XSync(fl_display, False);
     Fl::check();
   }
+}
+
+void WithServerGrabbed(const std::function<void()>& action) {
+  // Released however the action ends.
+  struct TGrab {
+    TGrab() { XGrabServer(fl_display); }
+    ~TGrab() {
+      XUngrabServer(fl_display);
+      XSync(fl_display, False);
+    }
+  } grab;
+  action();
 }
 
 void Sync() { XSync(fl_display, False); }
@@ -151,18 +171,21 @@ bool CursorImageHidden(Display* display) {
   return hidden;
 }
 
-bool CursorHiddenOver(unsigned long xwindow, bool hidden) {
-  int x = 0, y = 0, width = 0, height = 0;
-  for (int i = 0; i < 200; ++i) {
+bool CursorHiddenOver(unsigned long xwindow) {
+  // Raising a child window only restacks it among its siblings.
+  unsigned long topLevel = xwindow;
+  for (unsigned long parent = XParent(topLevel); parent != 0 && parent != RootXWindow(); parent = XParent(parent))
+    topLevel = parent;
+  bool hidden = false;
+  WithServerGrabbed([&] {
+    int x = 0, y = 0, width = 0, height = 0;
     ScreenGeometry(xwindow, x, y, width, height);
-    XRaiseWindow(fl_display, xwindow);
+    XRaiseWindow(fl_display, topLevel);
     XWarpPointer(fl_display, None, DefaultRootWindow(fl_display), 0, 0, 0, 0, x + width / 2, y + height / 2);
-    XSync(fl_display, False);
-    Fl::check();
-    if (CursorImageHidden(fl_display) == hidden) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    Settle();
+    hidden = CursorImageHidden(fl_display);
+  });
+  return hidden;
 }
 
 bool GlCapableVisual(unsigned long xwindow) {

@@ -19,8 +19,16 @@ void SendClose(_XDisplay* display, unsigned long xwindow);
 // Runs action once, from the toolkit's dispatch, when condition first holds (checked every
 // few milliseconds).
 void WhenTrue(std::function<bool()> condition, std::function<void()> action);
+// How long a test waits for what should happen: far longer than a loaded machine running many
+// tests on one X server takes, well within a test's time limit. Only a failing test waits it out.
+constexpr double kPatienceSeconds = 30;
+// Dispatches until the condition holds; false when it still does not after that many seconds.
+bool DispatchUntil(const std::function<bool()>& condition, double seconds = kPatienceSeconds);
 // Lets the server answer everything sent so far and dispatches what it sent back.
 void Settle();
+// Runs action with the X server grabbed: meanwhile it serves no other client, so no window of
+// another test comes over this one's or leaves it, and what this test sees is its own doing.
+void WithServerGrabbed(const std::function<void()>& action);
 // Waits until the server has handled everything sent so far; dispatches nothing, so what it
 // sent back waits for the next dispatch.
 void Sync();
@@ -45,10 +53,9 @@ void ScreenGeometry(_XDisplay* display, unsigned long xwindow, int& x, int& y, i
 bool CursorImageHidden(_XDisplay* display);
 // The screen's size in pixels.
 void ScreenSize(int& width, int& height);
-// Whether the pointer, moved into the middle of the window (raised first), shows no cursor
-// image; checks until it does or about two seconds have passed, so a window of another test
-// passing over it does not decide.
-bool CursorHiddenOver(unsigned long xwindow, bool hidden);
+// Whether the pointer, moved into the middle of the window (its top-level raised first), shows
+// no cursor image; with the server grabbed, so no window of another test decides.
+bool CursorHiddenOver(unsigned long xwindow);
 // Whether the window's visual can be drawn with OpenGL (GLX_USE_GL and RGBA).
 bool GlCapableVisual(unsigned long xwindow);
 // Fills the window with an RGB colour, and reads the pixel at its middle as 0xRRGGBB.
