@@ -108,6 +108,9 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 void TForm1::FormCreate(TObject*) {
   TFlexibleStream::SetLoadMode(lmPackedResource);
   TFlexibleStream::OpenPackResource("FILES");
+  // Unpacked while the start dialog waits for the viewer, so that little is left to do after
+  // "Run !".
+  TFlexibleStream::ReadPackAhead();
 
   TShowCleanup cleanup;
   Screen.SetCursor(crNone);

@@ -13,11 +13,21 @@ namespace {
 
 // The resource stream the open pack is read from; it lives as long as the archive.
 std::unique_ptr<TResourceStream> gPackStream;
+// The resource name of the open pack, and its read-ahead, which works for that archive only.
+std::string gPackResourceName;
+std::unique_ptr<TPackReadAhead> gReadAhead;
+const TZLBArchive* gReadAheadArchive = nullptr;
+
+void DropReadAhead() {
+  gReadAhead.reset();
+  gReadAheadArchive = nullptr;
+}
 
 // Frees the settings' archive, then its stream, at program exit (declared after the stream, so
 // it runs first).
 struct TSettingsCleanup {
   ~TSettingsCleanup() {
+    DropReadAhead();
     delete LoaderSettings.Archive;
     LoaderSettings.Archive = nullptr;
     gPackStream.reset();
@@ -52,6 +62,12 @@ void TFlexibleStream::Open() {
       if (!archive) throw Exception("No archive is currently open");
       const int32_t index = archive->FindFile(ExtractFileName(FileName));
       if (index < 0) return;  // the first access raises "Must open a stream"
+      if (gReadAhead && archive == gReadAheadArchive) {
+        if (std::unique_ptr<TMemoryStream> ready = gReadAhead->Take(index)) {
+          Inner = std::move(ready);
+          break;
+        }
+      }
       TZLBEntry entry;
       archive->GetEntry(index, entry);
       auto memory = std::make_unique<TMemoryStream>();
@@ -105,14 +121,28 @@ void TFlexibleStream::SetLoadMode(TLoaderMode mode) {
 
 void TFlexibleStream::OpenPackResource(const std::string& name) {
   const std::string resourceName = AssetResourceName(name);
+  DropReadAhead();
   delete LoaderSettings.Archive;
   LoaderSettings.Archive = nullptr;
   gPackStream.reset();
   LoaderSettings.Archive = new TZLBArchive(nullptr);
   gPackStream = std::make_unique<TResourceStream>(LoaderSettings.Module, resourceName, "PCK");
   LoaderSettings.Archive->OpenFromStream(gPackStream.get());
+  gPackResourceName = resourceName;
   if (LoaderSettings.LogEnabled) Log(3, name);
 }
+
+void TFlexibleStream::ReadPackAhead() {
+  TZLBArchive* archive = LoaderSettings.Archive;
+  if (!archive || !gPackStream || archive->ArchiveName.empty()) return;
+  DropReadAhead();
+  gReadAhead = std::make_unique<TPackReadAhead>(
+      std::make_unique<TResourceStream>(LoaderSettings.Module, gPackResourceName, "PCK"), archive->EntryCount(),
+      archive->CheckCRC);
+  gReadAheadArchive = archive;
+}
+
+TPackReadAhead* TFlexibleStream::PackReadAhead() { return gReadAhead.get(); }
 
 void TFlexibleStream::Log(uint8_t kind, const std::string& text) {
   TStrings* target = LoaderSettings.LogTarget;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Components/images/PackReadAhead.h"
 #include "Components/images/ZLIBArchive.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Resources.h"
@@ -45,6 +46,13 @@ class TFlexibleStream : public TStream {
   static void SetLoadMode(TLoaderMode mode);
   // Opens the data pack stored as resource type "PCK" under name (first "." removed).
   static void OpenPackResource(const std::string& name);
+  // Starts inflating every entry of the pack OpenPackResource opened on a worker thread. Pack
+  // streams opened after that take their entry from it when it is done or being done (the
+  // archive's extraction events are not raised then) and extract it themselves otherwise;
+  // each entry is taken once. Opening another pack drops it.
+  static void ReadPackAhead();
+  // The read-ahead of the open pack, if one was started.
+  static TPackReadAhead* PackReadAhead();
   // Adds one line of the given kind to the log target.
   static void Log(uint8_t kind, const std::string& text);
 
