@@ -10,7 +10,7 @@
 
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/LittleEndian.h"
+#include "tests/images/PackFixtures.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
 
@@ -162,17 +162,7 @@ TEST_F(FlexibleLoaderTest, AnEntryThatCannotBeExtractedFailsTheOpening) {
   w.Add("short.tga", "a few bytes");
   TPackWriterEntry e = w.Entries()[0];
   e.Size += 100;
-  std::string pack = w.Bytes();
-  const std::string directory = TPackWriter::EncodeEntry(e);
-  const auto directoryOffset = static_cast<uint32_t>(pack.size());
-  pack += directory;
-  std::string trailer(36, '\0');
-  auto* t = reinterpret_cast<uint8_t*>(trailer.data());
-  PutU32LE(t + 4, 1);
-  PutU32LE(t + 12, static_cast<uint32_t>(directory.size()));
-  PutU32LE(t + 16, directoryOffset);
-  pack += trailer;
-  TPackWriter::RefreshTrailerCRC(pack);
+  const std::string pack = PackWithDirectory(w.Bytes(), {e});
 
   TMemoryStream source;
   source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));

@@ -11,17 +11,11 @@
 #include "Components/images/FlexibleLoader.h"
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/LittleEndian.h"
+#include "tests/images/PackFixtures.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
 
 namespace {
-
-std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes) {
-  auto s = std::make_unique<TMemoryStream>();
-  s->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  s->SetPosition(0);
-  return s;
-}
 
 std::string ReadAll(TStream& s) {
   std::string bytes(static_cast<size_t>(s.GetSize()), '\0');
@@ -54,29 +48,12 @@ std::string PackOf(const std::vector<TSample>& samples) {
   return w.Bytes();
 }
 
-// A pack whose directory is written as given (raw), for entries that lie about their data.
-std::string PackWithEntries(const TPackWriter& data, const std::vector<TPackWriterEntry>& entries) {
-  std::string pack = data.Bytes();
-  std::string directory;
-  for (const TPackWriterEntry& e : entries) directory += TPackWriter::EncodeEntry(e);
-  const auto directoryOffset = static_cast<uint32_t>(pack.size());
-  pack += directory;
-  std::string trailer(36, '\0');
-  auto* t = reinterpret_cast<uint8_t*>(trailer.data());
-  PutU32LE(t + 4, static_cast<uint32_t>(entries.size()));
-  PutU32LE(t + 12, static_cast<uint32_t>(directory.size()));
-  PutU32LE(t + 16, directoryOffset);
-  pack += trailer;
-  TPackWriter::RefreshTrailerCRC(pack);
-  return pack;
-}
-
 // A pack stream that holds every access back until the test opens it, so that the test knows
 // the worker has not come to any entry yet.
 class TGatedStream : public TStream {
  public:
   explicit TGatedStream(const std::string& bytes, std::shared_future<void> gate)
-      : inner_(StreamOf(bytes)), gate_(std::move(gate)) {}
+      : inner_(MemoryStreamOf(bytes)), gate_(std::move(gate)) {}
   int32_t Read(void* buffer, int32_t count) override { return Wait().Read(buffer, count); }
   int32_t Write(const void* buffer, int32_t count) override { return Wait().Write(buffer, count); }
   int32_t Seek(int32_t offset, uint16_t origin) override { return Wait().Seek(offset, origin); }
@@ -93,14 +70,14 @@ class TGatedStream : public TStream {
 
 TEST(PackReadAheadTest, HandsOutEveryEntryOnceAsItWasPacked) {
   const std::vector<TSample> samples = Samples();
-  TPackReadAhead ahead(StreamOf(PackOf(samples)), static_cast<int32_t>(samples.size()), false);
+  TPackReadAhead ahead(MemoryStreamOf(PackOf(samples)), static_cast<int32_t>(samples.size()), false);
   ahead.Finish();
   for (size_t i = 0; i < samples.size(); ++i) {
     SCOPED_TRACE(samples[i].Name);
     const std::unique_ptr<TMemoryStream> bytes = ahead.Take(static_cast<int32_t>(i));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->GetPosition(), 0);
-    EXPECT_EQ(ReadAll(*bytes), samples[i].Data);
+    EXPECT_TRUE(SameBytes(ReadAll(*bytes), samples[i].Data));
     EXPECT_EQ(ahead.Take(static_cast<int32_t>(i)), nullptr) << "taken twice";
   }
   for (int32_t outside : {-1, static_cast<int32_t>(samples.size()), INT32_MAX}) EXPECT_EQ(ahead.Take(outside), nullptr);
@@ -114,7 +91,7 @@ TEST(PackReadAheadTest, LeavesEntriesItCannotInflateToTheCaller) {
   std::vector<TPackWriterEntry> entries = w.Entries();
   entries[1].Size += 100;   // more bytes than its zlib stream holds
   entries[2].CRC ^= 1;      // data that does not match its checksum
-  const std::string pack = PackWithEntries(w, entries);
+  const std::string pack = PackWithDirectory(w.Bytes(), entries);
 
   struct TCase {
     bool CheckCRC;
@@ -122,7 +99,7 @@ TEST(PackReadAheadTest, LeavesEntriesItCannotInflateToTheCaller) {
   };
   for (const TCase c : {TCase{false, true}, TCase{true, false}}) {
     SCOPED_TRACE(c.CheckCRC ? "checking CRCs" : "not checking CRCs");
-    TPackReadAhead ahead(StreamOf(pack), 3, c.CheckCRC);
+    TPackReadAhead ahead(MemoryStreamOf(pack), 3, c.CheckCRC);
     ahead.Finish();
     const std::unique_ptr<TMemoryStream> good = ahead.Take(0);
     ASSERT_NE(good, nullptr);
@@ -144,7 +121,7 @@ TEST(PackReadAheadTest, AStreamThatIsNotThatPackGivesNothing) {
   };
   for (const TCase& c : {TCase{"damaged", damaged, 5}, TCase{"too short", "PCK", 5}, TCase{"other count", pack, 4}}) {
     SCOPED_TRACE(c.What);
-    TPackReadAhead ahead(StreamOf(c.Bytes), c.Count, false);
+    TPackReadAhead ahead(MemoryStreamOf(c.Bytes), c.Count, false);
     ahead.Finish();
     for (int32_t i = 0; i < c.Count; ++i) EXPECT_EQ(ahead.Take(i), nullptr);
   }
@@ -161,7 +138,7 @@ TEST(PackReadAheadTest, AnEntryTakenBeforeTheWorkerCameToItIsLeftAlone) {
   EXPECT_EQ(ahead.Take(2), nullptr);
   const std::unique_ptr<TMemoryStream> next = ahead.Take(1);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(ReadAll(*next), samples[1].Data);
+  EXPECT_TRUE(SameBytes(ReadAll(*next), samples[1].Data));
 }
 
 // Over the pack embedded in this program (see CMakeLists.txt).
@@ -187,11 +164,11 @@ TEST_F(FlexibleReadAheadTest, PackStreamsTakeTheirEntryFromTheReadAheadOnce) {
   TFlexibleStream::PackReadAhead()->Finish();
   {
     TFlexibleStream first("Data\\REALTEXT.TGA");
-    EXPECT_EQ(ReadAll(first), direct);
+    EXPECT_TRUE(SameBytes(ReadAll(first), direct));
     EXPECT_EQ(extracted, 1) << "not from the read-ahead";
   }
   TFlexibleStream again("realtext.tga");
-  EXPECT_EQ(ReadAll(again), direct);
+  EXPECT_TRUE(SameBytes(ReadAll(again), direct));
   EXPECT_EQ(extracted, 2);
   TFlexibleStream missing("nothing.tga");
   EXPECT_FALSE(missing.Inner);

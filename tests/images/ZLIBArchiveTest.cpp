@@ -14,6 +14,8 @@
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LittleEndian.h"
+#include "tests/images/PackFixtures.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
 
@@ -36,14 +38,6 @@ std::string Text(size_t size) {
 
 uint32_t ZlibCrc(const std::string& s) {
   return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
-}
-
-// A memory stream holding the bytes, rewound.
-std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes) {
-  auto s = std::make_unique<TMemoryStream>();
-  s->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  s->SetPosition(0);
-  return s;
 }
 
 std::string Contents(TMemoryStream& s) {
@@ -90,11 +84,11 @@ class ArchiveTest : public ::testing::Test {
  protected:
   // Opens bytes in a fresh archive; the stream lives as long as the test.
   void Open(const std::string& bytes) {
-    stream_ = StreamOf(bytes);
+    stream_ = MemoryStreamOf(bytes);
     archive_.OpenFromStream(stream_.get());
   }
   void ExpectOpenFails(const std::string& bytes, const char* message) {
-    stream_ = StreamOf(bytes);
+    stream_ = MemoryStreamOf(bytes);
     EXPECT_RAISES(archive_.OpenFromStream(stream_.get()), Exception, message);
     EXPECT_TRUE(archive_.ArchiveName.empty());
     EXPECT_EQ(archive_.EntryCount(), 0);
@@ -400,18 +394,7 @@ class BadEntryTest : public ArchiveTest {
     TPackWriterEntry e = w.Entries()[0];
     std::string bytes = w.Bytes();
     edit(e, bytes);
-    const std::string directory = TPackWriter::EncodeEntry(e);
-    // Rebuild: the (possibly edited) data, then a raw directory and trailer by hand.
-    std::string pack = bytes + directory;
-    std::string trailer(36, '\0');
-    auto* t = reinterpret_cast<uint8_t*>(trailer.data());
-    PutU32LE(t + 4, 1);
-    PutU32LE(t + 8, 1);
-    PutU32LE(t + 12, static_cast<uint32_t>(directory.size()));
-    PutU32LE(t + 16, static_cast<uint32_t>(bytes.size()));
-    pack += trailer;
-    TPackWriter::RefreshTrailerCRC(pack);
-    return pack;
+    return PackWithDirectory(bytes, {e});
   }
   void ExpectCorrupt(const std::string& pack) {
     Open(pack);
@@ -577,7 +560,7 @@ TEST_F(ArchiveTest, ProgressReportsPiecesRoundedHalfToEven) {
 
 TEST_F(ArchiveTest, StreamCRCSkipsTheTailAndKeepsThePosition) {
   const std::string bytes = Text(25000);
-  auto s = StreamOf(bytes);
+  auto s = MemoryStreamOf(bytes);
   s->SetPosition(123);
   EXPECT_EQ(archive_.StreamCRC(*s, 0), ZlibCrc(bytes));
   EXPECT_EQ(archive_.StreamCRC(*s, 36), ZlibCrc(bytes.substr(0, bytes.size() - 36)));
@@ -596,7 +579,7 @@ TEST_F(ArchiveTest, ReopeningReplacesTheOpenArchive) {
   TPackWriter w;
   w.Add("only.txt", "one");
   w.Commit();
-  auto second = StreamOf(w.Bytes());
+  auto second = MemoryStreamOf(w.Bytes());
   archive_.OpenFromStream(second.get());
   EXPECT_EQ(archive_.SourceStream, second.get());
   ASSERT_EQ(archive_.EntryCount(), 1);

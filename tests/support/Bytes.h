@@ -27,14 +27,19 @@ inline ::testing::AssertionResult SameBytes(const std::string& got, const std::s
                                        << " were expected, first difference at " << at;
 }
 
+// A memory stream holding the bytes, rewound.
+inline std::unique_ptr<TMemoryStream> MemoryStreamOf(const std::string& bytes) {
+  auto memory = std::make_unique<TMemoryStream>();
+  memory->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  memory->SetPosition(0);
+  return memory;
+}
+
 // The bytes at position 0 of a memory stream, whose bytes readers use where they lie, and of a
 // string stream, whose bytes they must read out: the two ways a reader gets its data.
 inline std::vector<std::unique_ptr<TStream>> StreamsHolding(const std::string& bytes) {
   std::vector<std::unique_ptr<TStream>> streams;
-  auto memory = std::make_unique<TMemoryStream>();
-  memory->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  memory->SetPosition(0);
-  streams.push_back(std::move(memory));
+  streams.push_back(MemoryStreamOf(bytes));
   streams.push_back(std::make_unique<TStringStream>(bytes));
   return streams;
 }
