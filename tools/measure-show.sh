@@ -38,6 +38,8 @@
 #     --no-trace          start-up and memory only: no traced run, no replay
 #     --keep-trace        keep OUT/show.trace (it can take gigabytes)
 #     --no-install        do not run tools/install-deps.sh --measure first
+#     --no-build          do not run tools/build.sh release first (it builds the show, its pack,
+#                         the swap clock and the reference, and is quick when they are built)
 # Where the show's dialog differs from its design, BF_WINDOW_BOX_AT and BF_RUN_BUTTON_AT give
 # the points to click ("X Y" in the dialog's window).
 set -euo pipefail
@@ -51,6 +53,7 @@ startup_runs=3
 trace=1
 keep_trace=0
 install=1
+build=1
 args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -62,6 +65,7 @@ while [ $# -gt 0 ]; do
     --no-trace) trace=0 ;;
     --keep-trace) keep_trace=1 ;;
     --no-install) install=0 ;;
+    --no-build) build=0 ;;
     *) echo "measure-show: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -69,8 +73,9 @@ done
 
 # Everything runs in one private X server of the design's screen size.
 if [ -z "${BF_MEASURE_IN_XVFB:-}" ]; then
-  [ $install -eq 1 ] && tools/install-deps.sh --measure
-  BF_MEASURE_IN_XVFB=1 exec tools/with-xvfb.sh "$0" "${args[@]}" --no-install
+  if [ $install -eq 1 ]; then tools/install-deps.sh --measure; fi
+  if [ $build -eq 1 ]; then tools/build.sh release; fi
+  BF_MEASURE_IN_XVFB=1 exec tools/with-xvfb.sh "$0" "${args[@]}" --no-install --no-build
 fi
 
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
@@ -80,7 +85,7 @@ reference=$bench/startup_reference
 tracers=(/usr/lib/*/apitrace/wrappers/glxtrace.so)
 tracer=${tracers[0]}
 for needed in "$show" "$pack" "$swap_clock" "$reference"; do
-  [ -e "$needed" ] || { echo "measure-show: $needed is missing (tools/build.sh release builds it)" >&2; exit 1; }
+  [ -e "$needed" ] || { echo "measure-show: $needed is missing" >&2; exit 1; }
 done
 [ $trace -eq 0 ] || [ -e "$tracer" ] || { echo "measure-show: apitrace's glxtrace.so is missing" >&2; exit 1; }
 show=$(realpath "$show")
