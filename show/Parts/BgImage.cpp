@@ -1,9 +1,8 @@
 // The full-frame picture layer.
 #include "show/Parts/BgImage.h"
 
-#include "Components/core/Korvo3dLists.h"
 #include "Components/core/smallMath.h"
-#include "Components/scene/korvo3dCreators.h"
+#include "show/Parts/TexturedQuad.h"
 
 void TBgImage::Init() {
   TDemoPart::Init();
@@ -11,12 +10,7 @@ void TBgImage::Init() {
   GetTextureName(name);
   Device->LoadTexture(name.c_str(), 0, 0, 0, mmNone, true, wmClamp, tfNone, tk2D, 0, Texture);
   Texture->Load();
-  Device->CreateObjectBuffer(0, ObjectBuffer);
-  FaceList = TRef<I3dFaceList>(new T3dFaceList);
-  // One cell of 1 x 1 units centred on the origin, texture coordinates 0..1 across it.
-  TGeomStuff::CreateGrid(Device, T3dVertexFormat{vaPosition, vaTexCoord1}, {3, 2}, ObjectBuffer, FaceList, 1.0f,
-                         1.0f, 1, 1);
-  ObjectBuffer->UpdateBuffers();
+  CreateTexturedQuad(Device, 1.0f, 1.0f, ObjectBuffer, FaceList);
 }
 
 void TBgImage::Draw(bool First) {
@@ -41,16 +35,11 @@ void TBgImage::Draw(bool First) {
   context->SetAlphaMode(1, csConstant, coSrcAlpha, csTexture, coSrcAlpha, csNone, coNone, cbModulate, 1.0f);
   context->SetBlendMode(bfSrcAlpha, bfOneMinusSrcAlpha);
 
-  Device->SetObjectBuffer(ObjectBuffer);
-  Device->SetVertexStream(0, vaPosition);
-  Device->SetVertexStream(1, vaTexCoord1);
-  Device->SelectIndexBuffer(0);
+  SelectTexturedQuad(*Device, ObjectBuffer);
   Device->DrawFaceList(FaceList);
-  Device->SetVertexStream(-1, vaPosition);
-  Device->SetVertexStream(-1, vaTexCoord1);
+  ReleaseTexturedQuad(*Device);
 
-  context->SetBlendMode(bfOne, bfZero);
-  context->SetDepthMode(dmTestWrite);
+  RestoreOpaqueDrawing(*context);
   context->PopMatrix(mkProjection);
   context->PopMatrix(mkModelView);
 }

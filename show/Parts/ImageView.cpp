@@ -3,8 +3,7 @@
 
 #include <cstddef>
 
-#include "Components/core/Korvo3dLists.h"
-#include "Components/scene/korvo3dCreators.h"
+#include "show/Parts/TexturedQuad.h"
 
 namespace {
 
@@ -24,11 +23,7 @@ void TImageView::Init() {
   GetTextureName(name);
   Device->LoadTexture(name.c_str(), 0, 0, 0, mmBuild, true, wmClampToEdge, tfNone, tk2D, 0, Texture);
   Texture->Load();
-  Device->CreateObjectBuffer(0, ObjectBuffer);
-  FaceList = TRef<I3dFaceList>(new T3dFaceList);
-  TGeomStuff::CreateGrid(Device, T3dVertexFormat{vaPosition, vaTexCoord1}, {3, 2}, ObjectBuffer, FaceList, kWidth,
-                         kWidth * GetScale(), 1, 1);
-  ObjectBuffer->UpdateBuffers();
+  CreateTexturedQuad(Device, kWidth, kWidth * GetScale(), ObjectBuffer, FaceList);
   Path = std::make_unique<TAnim>();
   SetupAnimation();
 }
@@ -43,17 +38,12 @@ void TImageView::Draw(bool First) {
   // The picture's colour and alpha as they are.
   context->SetRGBMode(1, csTexture, coSrcColor, csConstant, coSrcColor, csNone, coNone, cbReplace, 1.0f);
   context->SetAlphaMode(1, csTexture, coSrcAlpha, csPrevious, coSrcAlpha, csNone, coNone, cbReplace, 1.0f);
-  Device->SetObjectBuffer(ObjectBuffer);
-  Device->SetVertexStream(0, vaPosition);
-  Device->SetVertexStream(1, vaTexCoord1);
-  Device->SelectIndexBuffer(0);
+  SelectTexturedQuad(*Device, ObjectBuffer);
   context->TranslateMatrix(mkModelView, Coordinate(*Path, 0), Coordinate(*Path, 1), Coordinate(*Path, 2));
   context->SetBlendMode(bfSrcAlpha, bfOneMinusSrcAlpha);
   Device->DrawFaceList(FaceList);
-  Device->SetVertexStream(-1, vaPosition);
-  Device->SetVertexStream(-1, vaTexCoord1);
-  context->SetBlendMode(bfOne, bfZero);
-  context->SetDepthMode(dmTestWrite);
+  ReleaseTexturedQuad(*Device);
+  RestoreOpaqueDrawing(*context);
   context->PopMatrix(mkModelView);
 }
 

@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "Components/core/Korvo3dLists.h"
-#include "Components/scene/korvo3dCreators.h"
+#include "show/Parts/TexturedQuad.h"
 
 namespace {
 
@@ -28,11 +27,7 @@ void TTextShow::Init() {
   TDemoPart::Init();
   Device->LoadTexture("marnocklogo.tga", 0, 0, 0, mmBuild, true, wmClampToEdge, tfNone, tk2D, 0, Texture);
   Texture->Load();
-  Device->CreateObjectBuffer(0, ObjectBuffer);
-  FaceList = TRef<I3dFaceList>(new T3dFaceList);
-  TGeomStuff::CreateGrid(Device, T3dVertexFormat{vaPosition, vaTexCoord1}, {3, 2}, ObjectBuffer, FaceList, 8.0f,
-                         2.0f, 1, 1);
-  ObjectBuffer->UpdateBuffers();
+  CreateTexturedQuad(Device, 8.0f, 2.0f, ObjectBuffer, FaceList);
 
   Path = std::make_unique<TAnim>();
   Path->SetValueCount(4);
@@ -54,10 +49,7 @@ void TTextShow::Draw(bool First) {
   context->SetRGBMode(1, csTexture, coSrcColor, csConstant, coSrcColor, csNone, coNone, cbModulate, 1.0f);
   context->SetAlphaMode(1, csTexture, coSrcAlpha, csPrevious, coSrcAlpha, csNone, coNone, cbReplace, 1.0f);
   context->SetBlendMode(bfOne, bfOne);
-  Device->SetObjectBuffer(ObjectBuffer);
-  Device->SetVertexStream(0, vaPosition);
-  Device->SetVertexStream(1, vaTexCoord1);
-  Device->SelectIndexBuffer(0);
+  SelectTexturedQuad(*Device, ObjectBuffer);
   context->SetDepthMode(dmOff);
   const TAnimValueArray& at = Path->Output;
   context->TranslateMatrix(mkModelView, static_cast<float>(at[0].Value), static_cast<float>(at[1].Value),
@@ -70,9 +62,7 @@ void TTextShow::Draw(bool First) {
     context->ScaleMatrix(mkModelView, s, s, 1.0f);
     Device->DrawFaceList(FaceList);
   }
-  Device->SetVertexStream(-1, vaPosition);
-  Device->SetVertexStream(-1, vaTexCoord1);
-  context->SetBlendMode(bfOne, bfZero);
-  context->SetDepthMode(dmTestWrite);
+  ReleaseTexturedQuad(*Device);
+  RestoreOpaqueDrawing(*context);
   context->PopMatrix(mkModelView);
 }

@@ -118,11 +118,7 @@ TEST_F(BgImageTest, ThePartsAfterALayerFindTheCamerasMatrices) {
   ASSERT_EQ(probe->Shots.size(), 1u);
   ExpectCameraMatrices(probe->Shots[0], width_, height_);
   // The states as the last frame's layer left them; only the probe ran after it.
-  EXPECT_TRUE(glread::IsEnabled(GL_BLEND));
-  EXPECT_EQ(Integer(GL_BLEND_SRC), GL_ONE);
-  EXPECT_EQ(Integer(GL_BLEND_DST), GL_ZERO);
-  EXPECT_TRUE(glread::IsEnabled(GL_DEPTH_TEST));
-  EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_TRUE);
+  ExpectOpaqueDrawingRestored();
   const glread::TOnUnit unit1(1);
   EXPECT_TRUE(glread::IsEnabled(GL_TEXTURE_2D));
   EXPECT_NE(Integer(GL_TEXTURE_BINDING_2D), 0);

@@ -107,13 +107,9 @@ TEST_F(ImageViewTest, ThePartsAfterAViewFindTheCamerasMatricesAndTheStatesRestor
   Add<THalfHighView>(0, 10);
   TFrameProbe* probe = RunThrough({4.0});
   ASSERT_EQ(probe->Shots.size(), 1u);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(probe->Shots[0].ModelView[i], i == 14 ? -9.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << i;
+  ExpectCameraMatrices(probe->Shots[0], width_, height_);
   using namespace newOpenGL;
-  EXPECT_TRUE(glread::IsEnabled(GL_BLEND));
-  EXPECT_EQ(Integer(GL_BLEND_SRC), GL_ONE);
-  EXPECT_EQ(Integer(GL_BLEND_DST), GL_ZERO);
-  EXPECT_TRUE(glread::IsEnabled(GL_DEPTH_TEST));
-  EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_TRUE);
+  ExpectOpaqueDrawingRestored();
   const glread::TOnUnit unit1(1);
   EXPECT_TRUE(glread::IsEnabled(GL_TEXTURE_2D));
   EXPECT_EQ(glread::TexEnv(GL_COMBINE_RGB_ARB), GL_REPLACE);

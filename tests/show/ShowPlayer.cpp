@@ -6,6 +6,8 @@
 
 #include "Components/images/FlexibleLoader.h"
 #include "Components/opengl/newOpenGL.h"
+#include "tests/opengl/GLReadBack.h"
+#include "tests/opengl/GLTestSupport.h"
 #include "platform/win/Windows.h"
 
 void TFiller::Draw(bool First) {
@@ -53,6 +55,14 @@ void ExpectCameraMatrices(const TShot& shot, int width, int height) {
     EXPECT_NEAR(shot.Projection[i], projection[i], 1e-5 * (1 + std::abs(projection[i]))) << "projection " << i;
     EXPECT_EQ(shot.ModelView[i], i == 14 ? -9.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << "model-view " << i;
   }
+}
+
+void ExpectOpaqueDrawingRestored() {
+  EXPECT_TRUE(glread::IsEnabled(GL_BLEND));
+  EXPECT_EQ(Integer(GL_BLEND_SRC), GL_ONE);
+  EXPECT_EQ(Integer(GL_BLEND_DST), GL_ZERO);
+  EXPECT_TRUE(glread::IsEnabled(GL_DEPTH_TEST));
+  EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_TRUE);
 }
 
 void TFrameProbe::AfterDraw() {

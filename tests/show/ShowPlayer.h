@@ -60,6 +60,10 @@ TShot TakeShot(I3dContext& context, int width, int height);
 // width x height window, 0.1 to 1000, and the camera 9 units in front of the origin.
 void ExpectCameraMatrices(const TShot& shot, int width, int height);
 
+// Expects what a picture part leaves for the next: blending on but replacing, depth test and
+// writes on.
+void ExpectOpaqueDrawingRestored();
+
 class ShowPlayerTest : public PlayerWindowTest {
  protected:
   void SetUp() override;
