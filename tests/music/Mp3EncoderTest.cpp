@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tests/music/Mp3Decode.h"
+#include "tests/support/Mp3Decode.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/music/Mp3Decode.h"
+#include "tests/support/Mp3Decode.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,6 @@
 #include "tests/support/SoundFiles.h"
 
 #include <lame/lame.h>
-#include <mpg123.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/rtl/LittleEndian.h"
+#include "tests/support/Mp3Decode.h"
 
 std::vector<int16_t> Tone(int rate, int channels, int frames) {
   std::vector<int16_t> samples(size_t(frames) * size_t(channels));
@@ -53,28 +53,15 @@ void WriteMp3(const std::string& path, const std::vector<int16_t>& samples, int 
 }
 
 bool DecodeMp3(const std::string& path, TPcm& pcm) {
-  std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> decoder(mpg123_new(nullptr, nullptr), mpg123_delete);
-  if (!decoder) return false;
-  mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-  mpg123_format_none(decoder.get());
-  const long* rates = nullptr;
-  size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i)
-    mpg123_format(decoder.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  int encoding = 0;
-  if (mpg123_open(decoder.get(), path.c_str()) != MPG123_OK ||
-      mpg123_getformat(decoder.get(), &pcm.rate, &pcm.channels, &encoding) != MPG123_OK)
+  try {
+    const DecodedMp3 decoded = DecodeMp3File(path);
+    pcm.rate = decoded.rate;
+    pcm.channels = decoded.channels;
+    pcm.bits = 16;
+    pcm.bytes.assign(reinterpret_cast<const char*>(decoded.samples.data()), decoded.samples.size() * sizeof(int16_t));
+    return true;
+  } catch (const std::runtime_error&) {
     return false;
-  pcm.bits = 16;
-  pcm.bytes.clear();
-  unsigned char block[8192];
-  for (;;) {
-    size_t done = 0;
-    const int result = mpg123_read(decoder.get(), block, sizeof block, &done);
-    pcm.bytes.append(reinterpret_cast<const char*>(block), done);
-    if (result == MPG123_DONE) return true;
-    if (result != MPG123_OK) return false;
   }
 }
 

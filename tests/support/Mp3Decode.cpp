@@ -1,4 +1,5 @@
-#include "tests/music/Mp3Decode.h"
+// The tests' mp3 decoder.
+#include "tests/support/Mp3Decode.h"
 
 #include <mpg123.h>
 
