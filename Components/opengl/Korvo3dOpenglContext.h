@@ -114,6 +114,9 @@ class T3dOpenglContext : public TImplements<T3dContext, I3dOpenglContext, I3dDra
   // Makes engine unit Unit (1..8) the active texture unit; false (and nothing done) when the
   // unit cannot be used.
   bool ActivateUnit(uint8_t Unit);
+  // Takes note that GL's active texture unit is now Unit (1..8), switched by the device's
+  // texture coordinate streams; a unit ActivateUnit could not select leaves the record as it is.
+  void UnitActivated(uint8_t Unit);
   void SetTexture(uint8_t Unit, TRef<I3dTexture> Texture) override;
   void SetCoordGeneration(uint8_t Unit, T3dTexGenCoord Coord, T3dTexGenMode Mode, const TVector4f& Plane) override;
   void SetTextureEnvColor(uint8_t Unit, const TColor4f& Color) override;

@@ -35,6 +35,12 @@ bool IsNvAttrib(T3dVertexAttribute Attribute) { return Attribute >= vaAttrib0 &&
 // GL texture unit of a texture coordinate attribute.
 GLenum TexCoordUnit(T3dVertexAttribute Attribute) { return GL_TEXTURE0_ARB + (Attribute - vaTexCoord1); }
 
+// A coordinate stream has made engine unit Unit GL's active unit: the context drawing goes to
+// records it, so that its next unit operation switches from the unit GL really has active.
+void RecordActiveUnit(const TRef<I3dContext>& Context, uint8_t Unit) {
+  if (auto* context = dynamic_cast<T3dOpenglContext*>(Context.Get())) context->UnitActivated(Unit);
+}
+
 }  // namespace
 
 T3dOpenGLDevice::T3dOpenGLDevice() : Timing(new T3dTiming) {}
@@ -160,8 +166,9 @@ void T3dOpenGLDevice::SetObjectBuffer(TRef<I3dObjectBuffer> Buffer) { ObjectBuff
 
 // Index >= 0 binds vertex buffer Index of the object buffer as the attribute's client array and
 // switches the array on; Index < 0 switches it off. Arrays are always GL_FLOAT. Texture
-// coordinates go to texture units 1..8, generic attributes to the NV attribute arrays 0..15;
-// vaScalar has no array.
+// coordinates go to texture units 1..8 and make their unit GL's active one, which the active
+// context records; generic attributes go to the NV attribute arrays 0..15; vaScalar has no
+// array.
 void T3dOpenGLDevice::SetVertexStream(int32_t Index, T3dVertexAttribute Attribute) {
   if (Index < 0) {
     switch (Attribute) {
@@ -211,10 +218,12 @@ void T3dOpenGLDevice::SetVertexStream(int32_t Index, T3dVertexAttribute Attribut
       break;
     default:
       if (IsTexCoord(Attribute)) {
-        // The context's record of its active unit is not told.
         const GLenum unit = TexCoordUnit(Attribute);
         if (glClientActiveTextureARB) glClientActiveTextureARB(unit);
-        if (glActiveTextureARB) glActiveTextureARB(unit);
+        if (glActiveTextureARB) {
+          glActiveTextureARB(unit);
+          RecordActiveUnit(ActiveContext, static_cast<uint8_t>(Attribute - vaTexCoord1 + 1));
+        }
         glTexCoordPointer(components, GL_FLOAT, stride, data);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       } else if (IsNvAttrib(Attribute)) {
@@ -244,11 +253,14 @@ void T3dOpenGLDevice::DrawArrays(T3dPrimitive Primitive, int32_t First, int32_t 
   glDrawArrays(PrimitiveMode(Primitive), First, Count);
 }
 
-// MinIndex and MaxIndex are not used. Start is compared unsigned, so a negative one is refused.
+// MinIndex and MaxIndex are not used. Without indices to read (no index buffer selected, or
+// one selected before its data was published) nothing is drawn: GL would read them from
+// address 0. Start is compared unsigned, so a negative one is refused.
 void T3dOpenGLDevice::DrawIndexed(T3dPrimitive Primitive, int32_t MinIndex, int32_t MaxIndex, int32_t Start,
                                   int32_t Count) {
   (void)MinIndex;
   (void)MaxIndex;
+  if (IndexData == nullptr) return;
   if (static_cast<uint32_t>(Start) > kMaxDrawStart) throw ERangeError();
   const GLenum mode = PrimitiveMode(Primitive);
   const auto address = reinterpret_cast<uintptr_t>(IndexData) + uintptr_t{4} * static_cast<uint32_t>(Start);

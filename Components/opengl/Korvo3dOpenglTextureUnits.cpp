@@ -55,6 +55,11 @@ bool HasTextureUnit(const T3dOpenglContext& context, uint8_t unit) {
   return CheckedAt(NeededUnits, unit) <= context.Caps.TextureUnits;
 }
 
+// Whether GL can be switched to engine unit Unit.
+bool CanSelectUnit(const T3dOpenglContext& context, uint8_t unit) {
+  return Usable(extARB_multitexture) && HasTextureUnit(context, unit);
+}
+
 void SetEnv(GLenum name, GLint value) { glTexEnvi(GL_TEXTURE_ENV, name, value); }
 
 }  // namespace
@@ -64,16 +69,20 @@ uint32_t GLTextureUnit(uint8_t Unit) {
   return CheckedAt(GLUnits, Unit);
 }
 
-// Trusts ActiveUnit: when the unit recorded there is asked for, no switch is made, even if the
-// device's coordinate streams have made another unit active meanwhile.
+// Trusts ActiveUnit: when the unit recorded there is asked for, no switch is made. The device's
+// coordinate streams keep the record true through UnitActivated.
 bool T3dOpenglContext::ActivateUnit(uint8_t Unit) {
   if (Unit == ActiveUnit) return true;
-  if (Usable(extARB_multitexture) && HasTextureUnit(*this, Unit)) {
+  if (CanSelectUnit(*this, Unit)) {
     glActiveTextureARB(GLTextureUnit(Unit));
     ActiveUnit = Unit;
     return true;
   }
   return false;
+}
+
+void T3dOpenglContext::UnitActivated(uint8_t Unit) {
+  if (CanSelectUnit(*this, Unit)) ActiveUnit = Unit;
 }
 
 // Binds Texture to Unit, leaving only its target enabled there; null switches the unit's last

@@ -5,7 +5,6 @@
 #include "Components/scene/korvo3dScene.h"
 
 #include "Components/core/Korvo3dLists.h"
-#include "Components/opengl/Korvo3dOpenglDevice.h"
 #include "Components/opengl/newOpenGL.h"
 #include "Components/scene/Anim.h"
 #include "platform/rtl/Checked.h"
@@ -59,11 +58,22 @@ bool TakeRotation(const TAnim& Anim, TAxisAngle4f& Rotation) {
 
 bool HasKeys(const TAnim& Anim) { return Anim.Keys->Count() > 0; }
 
-// Whether a draw on Device would read indices from nowhere: the OpenGL device hands GL the
-// selected index buffer's data pointer, which is null until one is selected.
-bool NoIndicesSelected(I3dDevice& Device) {
-  const auto* opengl = dynamic_cast<const T3dOpenGLDevice*>(&Device);
-  return opengl != nullptr && opengl->IndexData == nullptr;
+// GL takes a spot exponent of 0 to 128 and a cutoff of 0 to 90 degrees or exactly 180; a value
+// outside (a file's cone under 4 or over 180 degrees) would leave GL_INVALID_VALUE for the next
+// checked call to report. Values below the range, NaN among them, take its lower end.
+constexpr float kMaxSpotExponent = 128;
+constexpr float kMaxSpotCutoff = 90;
+constexpr float kNoSpotCutoff = 180;
+
+float SpotExponentInRange(float Exponent) {
+  if (!(Exponent >= 0)) return 0;
+  return Exponent > kMaxSpotExponent ? kMaxSpotExponent : Exponent;
+}
+
+float SpotCutoffInRange(float Cutoff) {
+  if (Cutoff == kNoSpotCutoff) return Cutoff;
+  if (!(Cutoff >= 0)) return 0;
+  return Cutoff > kMaxSpotCutoff ? kMaxSpotCutoff : Cutoff;
 }
 
 }  // namespace
@@ -87,13 +97,15 @@ void Tk3dBase::Render(TRef<IInterface> Argument) { (void)Argument; }
 // ---------------------------------------------------------------------------------------------
 // Maps and materials
 
-// Whatever unit it gets (0 when none is free), the unit is set to multiply the previous stage
-// by its texture, with no coordinate generation and an identity texture matrix.
+// The unit it gets is set to multiply the previous stage by its texture, with no coordinate
+// generation and an identity texture matrix. With every unit taken (unit 0) the map is left
+// out: a unit operation on unit 0 is a range error, which would fail the whole material.
 void Tk3dMap::Action() {
   if (!Texture) return;
   const TRef<I3dContext> context = CurrentContextOf(*this);
   TextureUnit = context->AllocTextureUnit();
-  if (TextureUnit != 0) context->SetTexture(TextureUnit, Texture);
+  if (TextureUnit == 0) return;
+  context->SetTexture(TextureUnit, Texture);
   context->SetRGBMode(TextureUnit, csPrevious, coSrcColor, csTexture, coSrcColor, csNone, coNone, cbModulate, 1.0f);
   const TVector4f noPlane{};
   context->SetCoordGeneration(TextureUnit, tcS, tgNone, noPlane);
@@ -128,16 +140,14 @@ void Tk3dMaterial::Restore() {
 
 Tk3dObject::Tk3dObject(Tk3dSceneContext* SceneContext) : Tk3dBase(SceneContext), FaceList(new T3dFaceList) {}
 
-// One indexed draw per face. With no index buffer selected on the device there is nothing to
-// draw from, so no face is drawn; the GL error is read and dropped either way.
+// One indexed draw per face (the device draws nothing while no index buffer is selected); the
+// GL error is read and dropped afterwards.
 void Tk3dObject::Action() {
   if (!Device) return;
-  if (!NoIndicesSelected(*Device)) {
-    const int32_t count = FaceList->GetCount();
-    for (int32_t i = 0; i < count; ++i) {
-      const auto* face = static_cast<const T3dFace*>(FaceList->GetItem(i));
-      Device->DrawIndexed(face->Kind, 0, face->Count, face->First, face->Count);
-    }
+  const int32_t count = FaceList->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const auto* face = static_cast<const T3dFace*>(FaceList->GetItem(i));
+    Device->DrawIndexed(face->Kind, 0, face->Count, face->First, face->Count);
   }
   if (newOpenGL::glGetError) newOpenGL::glGetError();
 }
@@ -203,7 +213,8 @@ TVector3f Tk3dPRS::GetWorldPosition() {
 // ---------------------------------------------------------------------------------------------
 // Lights
 
-// A spot light gets the cutoff its reader stored (half the cone angle).
+// A spot light gets the cutoff its reader stored (half the cone angle) and its exponent, each
+// brought into GL's range.
 void Tk3dLight::Action() {
   if (Context == nullptr) return;
   const uint8_t n = AllocContextLight(*Context);
@@ -214,8 +225,8 @@ void Tk3dLight::Action() {
   context->SetLightColor(n, lcDiffuse, Diffuse);
   context->SetLightColor(n, lcSpecular, Specular);
   if (IsSpot) {
-    context->SetSpotCutoff(n, SpotCutoff);
-    context->SetSpotExponent(n, SpotExponent);
+    context->SetSpotCutoff(n, SpotCutoffInRange(SpotCutoff));
+    context->SetSpotExponent(n, SpotExponentInRange(SpotExponent));
     context->SetSpotDirection(n, SpotDirection);
   }
   context->EnableLight(n, true);

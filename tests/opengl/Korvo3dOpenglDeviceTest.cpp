@@ -19,6 +19,7 @@
 #include "platform/win/WglExtensions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
+#include "tests/opengl/GLReadBack.h"
 #include "tests/opengl/GLTestSupport.h"
 #include "tests/opengl/GLTestWindow.h"
 #include "tests/support/FreshWindow.h"
@@ -427,6 +428,40 @@ TEST_F(DeviceDrawTest, DrawIndexedStartsAtMostAtTheLimit) {
   EXPECT_THROW(device_->DrawIndexed(ptTriangles, 0, 6, -1, 6), ERangeError);
 }
 
+// With no indices to read from (none selected, or a buffer selected before its data pointer was
+// published) an indexed draw draws nothing, instead of handing GL address 0.
+TEST_F(DeviceDrawTest, NothingIsDrawnWithoutIndicesToReadFrom) {
+  TRef<I3dVertexBuffer> positions;
+  buffer_->CreateVertexBufferEx(6, 1, 2, 12, gPositions, positions);
+  positions->SetData(gPositions);
+  device_->SetVertexStream(0, vaPosition);
+  TRef<TTestFaceList> faces = new TTestFaceList;
+  faces->AddPrimitives(0, 6, ptTriangles, 0);
+  const auto drawBoth = [&] {
+    device_->DrawIndexed(ptTriangles, 0, 6, 0, 6);
+    device_->DrawFaceList(faces);
+  };
+
+  drawBoth();  // nothing selected yet
+  EXPECT_FALSE(Lit(64, 128));
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+  TRef<I3dIndexBuffer> indices;
+  buffer_->CreateIndexBuffer(6, gLeftHalf, indices);
+  device_->SelectIndexBuffer(0);  // before UpdateBuffers: its data pointer is still null
+  drawBoth();
+  EXPECT_FALSE(Lit(64, 128));
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+  // The same draws once the indices are there.
+  buffer_->UpdateBuffers();
+  device_->SelectIndexBuffer(0);
+  drawBoth();
+  EXPECT_TRUE(Lit(64, 128));
+  EXPECT_FALSE(Lit(192, 128));
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST_F(DeviceDrawTest, StreamsBindClientArraysAsFloats) {
   static float values[64] = {};
   struct TCase {
@@ -487,6 +522,42 @@ TEST_F(DeviceDrawTest, TextureCoordinateStreamsSelectTheirUnit) {
     EXPECT_EQ(Integer(GL_CLIENT_ACTIVE_TEXTURE), glUnit);
     EXPECT_EQ(Integer(GL_TEXTURE_COORD_ARRAY), 0);
   }
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// A coordinate stream makes its unit GL's active one, and the active context knows it: its next
+// operation on another unit switches there, and the setting lands on that unit.
+TEST_F(DeviceDrawTest, AfterACoordinateStreamTheContextsUnitOperationsReachTheirUnit) {
+  static float values[32] = {};
+  TRef<I3dVertexBuffer> coords;
+  buffer_->CreateVertexBufferEx(4, 1, 1, 8, values, coords);
+  buffer_->UpdateBuffers();
+  T3dOpenglContext* context = Impl(primary_);
+  struct TCase {
+    T3dVertexAttribute stream;
+    uint8_t unit;  // the unit the context then sets a colour on
+  };
+  // Unit 1 is what the context has on record before the stream.
+  const TCase cases[] = {{vaTexCoord2, 1}, {vaTexCoord4, 1}, {vaTexCoord8, 1}, {vaTexCoord2, 3}, {vaTexCoord3, 3}};
+  float shade = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stream " << c.stream << ", unit " << static_cast<int>(c.unit));
+    glread::ActiveTextureDirect(GL_TEXTURE0_ARB);
+    context->ActiveUnit = 1;
+    device_->SetVertexStream(0, c.stream);
+    EXPECT_EQ(context->ActiveUnit, c.stream - vaTexCoord1 + 1);
+    shade += 0.125f;
+    context->SetTextureEnvColor(c.unit, TColor4f{shade, 0, 0, 1});
+    EXPECT_EQ(glread::ActiveTexture(), static_cast<GLint>(GL_TEXTURE0_ARB + c.unit - 1));
+    GLfloat colour[4] = {};
+    glread::GetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], shade);
+  }
+  // A unit the hardware lacks is not taken on record, as the context could not select it.
+  context->Caps.TextureUnits = 2;
+  context->ActiveUnit = 1;
+  device_->SetVertexStream(0, vaTexCoord3);
+  EXPECT_EQ(context->ActiveUnit, 1);
   EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 

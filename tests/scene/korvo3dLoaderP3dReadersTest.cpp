@@ -168,13 +168,17 @@ TEST(LightReader, KindsAndColoursAsTheFlagsSay) {
   p3d::Light spot;
   spot.Spot = 1;
   spot.ConeAngle = 64;
+  p3d::Light narrow;  // where the cutoff and the exponent differ
+  narrow.Spot = 1;
+  narrow.ConeAngle = 16;
   p3d::P3dWriter w;
   p3d::WriteLight(w, 1, 0, -1, "point", point);
   p3d::WriteLight(w, 2, 0, -1, "sun", sun);
   p3d::WriteLight(w, 3, 0, -1, "spot", spot);
+  p3d::WriteLight(w, 4, 0, -1, "narrow", narrow);
   TStandardLoader loader;
   EXPECT_EQ(LoadBytes(loader, w.Data()), static_cast<int32_t>(w.Data().size()));
-  ASSERT_EQ(loader.Lights.Count(), 3);
+  ASSERT_EQ(loader.Lights.Count(), 4);
 
   const auto* p = Item<Tk3dLight>(loader.Lights, 0);
   ExpectColor(p->Diffuse, 1, 0.5f, 2, 0);
@@ -197,6 +201,11 @@ TEST(LightReader, KindsAndColoursAsTheFlagsSay) {
   EXPECT_FLOAT_EQ(c->SpotExponent, 32);
   EXPECT_FLOAT_EQ(c->SpotDirection.Z, -1);
   EXPECT_EQ(c->Name, "spot");
+
+  const auto* n = Item<Tk3dLight>(loader.Lights, 3);
+  EXPECT_TRUE(n->IsSpot);
+  EXPECT_FLOAT_EQ(n->SpotCutoff, 8);
+  EXPECT_FLOAT_EQ(n->SpotExponent, 64);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -331,6 +331,51 @@ TEST_F(SceneTest, LightsTakeTheNextNumberAndSetTheirColoursPositionAndSpot) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Spot lights read from a file reach GL with half the cone as the cutoff and 128 / sqrt(cone / 4)
+// as the exponent, brought into GL's ranges (exponent 0 to 128, cutoff 0 to 90 or 180), so that
+// no error is left for a later call.
+TEST_F(SceneTest, SpotLightsFromAFileReachGLWithinItsRanges) {
+  struct TCase {
+    float cone;
+    float cutoff;
+    float exponent;
+  };
+  const TCase cases[] = {
+      {16, 8, 64},            // tells the cutoff and the exponent apart
+      {64, 32, 32},
+      {4, 2, 128},            // the narrowest cone GL takes as it is
+      {2, 1, 128},            // exponent 181.02
+      {0, 0, 128},            // exponent infinite
+      {180, 90, 19.08111f},   // the widest cone GL takes as it is
+      {200, 90, 18.10193f},   // cutoff 100
+      {360, 180, 13.49238f},  // cutoff 180: no spot cone at all
+      {-8, 0, 0},             // cutoff -4, exponent NaN
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cone);
+    p3d::Light spot;
+    spot.Spot = 1;
+    spot.ConeAngle = c.cone;
+    p3d::P3dWriter w;
+    p3d::WriteLight(w, 1, 0, -1, "spot", spot);
+    Tk3dSceneContext scene;
+    scene.Device = TRef<I3dDevice>(device_.Get());
+    TStandardLoader loader;
+    LoadBytes(loader, w.Data(), &scene);
+    ASSERT_EQ(loader.Lights.Count(), 1);
+    // Values no row expects, so that a value GL refused does not pass as the last row's.
+    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 45);
+    glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 7);
+    loader.Lights.Get<Tk3dLight>(0)->Action();
+    GLfloat v[4];
+    glread::GetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, v);
+    EXPECT_FLOAT_EQ(v[0], c.cutoff);
+    glread::GetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, v);
+    EXPECT_NEAR(v[0], c.exponent, 1e-4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
 TEST_F(SceneTest, ANinthLightOnAContextAndALightWithoutOneDoNothing) {
   for (int n = 0; n < 8; ++n) {
     Tk3dLight light(&scene_);
@@ -379,7 +424,8 @@ TEST_F(SceneTest, AMaterialSetsItsRecordAndMapsWithoutTexturesDoNothing) {
   material.Restore();
 }
 
-TEST_F(SceneTest, AMapBindsItsTextureToAFreeUnitThatModulatesThePreviousStage) {
+// A loaded 2 x 2 white texture of the device.
+TRef<I3dTexture> WhiteTexture(I3dDevice& device) {
   TRef<I3dImage> image(new T3dImage);
   image->Init(nullptr, 2, 2, 1, fdtByte, ffRGBA);
   std::memset(image->GetData(), 255, 16);
@@ -387,10 +433,16 @@ TEST_F(SceneTest, AMapBindsItsTextureToAFreeUnitThatModulatesThePreviousStage) {
   params.Kind = tk2D;
   params.Format = tfRGBA;
   params.Images[0] = image;
+  TRef<I3dTexture> texture;
+  device.CreateTexture(params, texture);
+  if (texture) texture->Load();
+  return texture;
+}
+
+TEST_F(SceneTest, AMapBindsItsTextureToAFreeUnitThatModulatesThePreviousStage) {
   Tk3dMap map(&scene_);
-  device_->CreateTexture(params, map.Texture);
+  map.Texture = WhiteTexture(*device_);
   ASSERT_TRUE(map.Texture);
-  map.Texture->Load();
   TRef<I3dOpenglTexture> named;
   ASSERT_TRUE(Supports(map.Texture.Get(), named));
   auto* opengl = dynamic_cast<T3dOpenglContext*>(context_.Get());
@@ -416,6 +468,42 @@ TEST_F(SceneTest, AMapBindsItsTextureToAFreeUnitThatModulatesThePreviousStage) {
     glread::TOnUnit unit(1);
     EXPECT_FALSE(glread::IsEnabled(GL_TEXTURE_2D));
   }
+}
+
+// With every unit taken the map finds none: it is left out, and the material still sets its
+// record and leaves every unit as it was.
+TEST_F(SceneTest, AMapFindingEveryUnitTakenIsLeftOutOfItsMaterial) {
+  auto* opengl = dynamic_cast<T3dOpenglContext*>(context_.Get());
+  ASSERT_NE(opengl, nullptr);
+  int taken = 0;
+  while (context_->AllocTextureUnit() != 0) ++taken;
+  ASSERT_GT(taken, 0);
+  Tk3dMap map(&scene_);
+  map.Texture = WhiteTexture(*device_);
+  ASSERT_TRUE(map.Texture);
+  Tk3dMaterial material(&scene_);
+  material.SetMaterial({mfFront, {0, 0, 0, 1}, {0.4f, 0.5f, 0.6f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 10});
+  material.Maps.Add(&map);
+  const GLint activeBefore = glread::ActiveTexture();
+  const uint8_t recordBefore = opengl->ActiveUnit;
+
+  material.Action();
+  EXPECT_EQ(map.TextureUnit, 0);
+  GLfloat v[4];
+  glread::GetMaterialfv(GL_FRONT, GL_DIFFUSE, v);
+  ExpectFloats(v, {0.4f, 0.5f, 0.6f, 1});
+  EXPECT_EQ(glread::ActiveTexture(), activeBefore);
+  EXPECT_EQ(opengl->ActiveUnit, recordBefore);
+  for (int unit = 1; unit <= opengl->Caps.TextureUnits && unit <= 8; ++unit) {
+    SCOPED_TRACE(unit);
+    const glread::TOnUnit on(unit);
+    EXPECT_FALSE(glread::IsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(glread::TexEnv(GL_TEXTURE_ENV_MODE), static_cast<GLint>(GL_MODULATE));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  material.Restore();
+  for (int unit = 1; unit <= taken; ++unit) EXPECT_TRUE(opengl->UnitUsed[unit]) << unit;
 }
 
 // ---------------------------------------------------------------------------------------------

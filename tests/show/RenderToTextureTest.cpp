@@ -211,9 +211,7 @@ testing::AssertionResult FramesAgree(const TFrame& got, const TFrame& want, int 
 }
 
 // Two sets of the same parts at the same LocalTimes: the first drawn straight into the window,
-// the second through the wrap and the unwrap, in their first frame. (Straight drawing comes
-// first: after an unwrap, parts that draw into the window find GL's active texture unit other
-// than the one the context has on record, which the device's coordinate streams leave so.)
+// the second through the wrap and the unwrap, in their first frame.
 TEST_F(RenderToTextureTest, AFrameThroughTheBufferMatchesTheFrameDrawnStraight) {
   // Pictures the window and the buffer both magnify: the show's own would be filtered through
   // different mipmap levels in the two.
@@ -451,11 +449,8 @@ TEST_F(TextureShaderTest, TheUnwrapLooksTheRenderTextureUpDisplacedByTheNoise) {
   };
   // Between shocks the lookup is undisplaced: the matrix is all zero.
   const Case cases[] = {{3.0, -1}, {start0 + 0.01, 0.03}, {start0 + 0.5, 1.5}};
-  // A first frame: until the context's first unit switch its record of the active unit is not
-  // GL's after the coordinate streams, and the offset texture lands on unit 2 (nothing after
-  // the unwrap draws into the window in the show, and from the second frame on the record
-  // agrees).
-  DrawFrame(*wrap, *unwrap, 2.0, 0.02);
+  // The first case is the unwrap's first frame: its coordinate streams leave unit 2 active, and
+  // the offset texture still goes to unit 1.
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "LocalTime " << c.L);
     calls.clear();
