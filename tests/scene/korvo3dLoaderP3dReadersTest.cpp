@@ -394,21 +394,6 @@ TEST(ImageReader, ExtentsTheFileCannotHoldAreRefused) {
 // ---------------------------------------------------------------------------------------------
 // Meshes
 
-// A mesh reader that keeps the lists it built, which the standard reader lets go.
-class TKeepingGeom : public Tp3dGeom {
- public:
-  using Tp3dGeom::Tp3dGeom;
-  TRef<I3dVertexList> Vertices;
-  TRef<I3dIndexList> Indices;
-
- protected:
-  void CreateBuffers(I3dVertexList& vertices, I3dIndexList& indices, Tk3dSceneContext* context) override {
-    Vertices = &vertices;
-    Indices = &indices;
-    Tp3dGeom::CreateBuffers(vertices, indices, context);
-  }
-};
-
 class MeshReader : public ::testing::Test {
  protected:
   // Loads one mesh chunk with the keeping reader.
