@@ -107,7 +107,6 @@ void T3dValueList::SetCount(int32_t NewCount) {
 
 void T3dValueList::SetValueSize(int32_t NewValueSize) {
   if (NewValueSize < 0) throw ERangeError();
-  ValuesChanged();
   if (ValueSize > 0)
     InsertValues(ValueSize, CheckedSub(NewValueSize, ValueSize));
   else
@@ -139,7 +138,6 @@ void T3dValueList::SetItem(int32_t Index, const void* Values) {
 // storage only the value size changes. Nothing changes when a check fails.
 void T3dValueList::InsertValues(int32_t Position, int32_t N) {
   CheckRange(Position, 0, ValueSize);
-  ValuesChanged();
   const int32_t newSize = CheckedAdd(ValueSize, N);
   if (newSize < 0) throw ERangeError();
   if (Data.empty()) {

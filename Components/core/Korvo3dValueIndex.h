@@ -1,8 +1,9 @@
 // The hash index behind the value lists' find-or-add: finds the first element whose bytes equal
 // a run of values without walking the list. It keeps element numbers only and reads the values
 // from the list's storage, so the list tells it when values may have changed (Invalidate); it is
-// then rebuilt at the next lookup. Elements appended behind those it covers are taken in at the
-// next lookup, so appending never costs a rebuild.
+// then rebuilt at the next lookup, as it is for another value size or fewer elements than it
+// covers. Elements appended behind those it covers are taken in at the next lookup, so
+// appending never costs a rebuild.
 #pragma once
 
 #include <cstddef>
