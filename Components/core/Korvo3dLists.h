@@ -25,7 +25,8 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   void SetCount(int32_t NewCount) override;
   // Widens every element at its end on a list that has a value size; else just sets it.
   void SetValueSize(int32_t NewValueSize) override;
-  // The storage itself: the caller may write through it, so the find index is rebuilt later.
+  // The storage itself. The caller may write through it, so FindOrAdd indexes the elements
+  // afresh next time; writes through a reference kept past that FindOrAdd are not seen by it.
   T3dValueArray& GetData() override;
   int32_t GetCapacity() override;
   int32_t GetCount() override;
@@ -59,7 +60,7 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   void ValuesChanged() { FindIndex.Invalidate(); }
 
  private:
-  // Writes to the fields above bypass it: change values through the operations.
+  // Writes to the public fields bypass it: change values through the operations.
   T3dValueIndex FindIndex;
 };
 
