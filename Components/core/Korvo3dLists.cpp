@@ -1,13 +1,13 @@
 // Value, face and index lists.
 #include "Components/core/Korvo3dLists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
-#include "Components/core/smallSysUtils.h"
 #include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LittleEndian.h"
@@ -63,6 +63,7 @@ void T3dValueList::LoadFromStream(TStream& Stream) {
     done += piece;
   }
   SetCount(elements);
+  ValuesChanged();
   for (int32_t i = 0; i < values; ++i) {
     const uint32_t bits = GetU32LE(bytes.data() + static_cast<size_t>(i) * 4);
     std::memcpy(&Data[static_cast<size_t>(i)], &bits, 4);
@@ -86,8 +87,10 @@ void T3dValueList::SaveToStream(TStream& Stream) {
   Stream.WriteBuffer(bytes.data(), CheckedMul(values, 4));
 }
 
+// Growing only appends zero storage; shrinking loses values the index may cover.
 void T3dValueList::SetCapacity(int32_t NewCapacity) {
   const int32_t values = CheckedMul(NewCapacity, ValueSize);
+  if (static_cast<size_t>(values) < Data.size()) ValuesChanged();
   ResizeValues(Data, values);
 }
 
@@ -96,6 +99,9 @@ void T3dValueList::SetCount(int32_t NewCount) {
   if (NewCount < 0) throw ERangeError();
   const int32_t values = CheckedMul(NewCount, ValueSize);
   if (NewCount >= GetCapacity()) SetCapacity(CheckedAdd(NewCount, 1));
+  // A longer count appends what the storage holds, which the find index takes in as it comes;
+  // behind a shorter one, Add overwrites elements the index covers.
+  if (values < Count) ValuesChanged();
   Count = values;
 }
 
@@ -111,10 +117,21 @@ int32_t T3dValueList::GetCapacity() { return CheckedDiv(CapacityValues(), ValueS
 
 int32_t T3dValueList::GetCount() { return CheckedDiv(Count, ValueSize); }
 
-void* T3dValueList::GetItem(int32_t Index) { return ElementAt(Index); }
+T3dValueArray& T3dValueList::GetData() {
+  ValuesChanged();
+  return Data;
+}
+
+void* T3dValueList::GetItem(int32_t Index) {
+  float* element = ElementAt(Index);
+  ValuesChanged();
+  return element;
+}
 
 void T3dValueList::SetItem(int32_t Index, const void* Values) {
-  std::memmove(ElementAt(Index), Values, static_cast<size_t>(ValueSize) * 4);
+  float* element = ElementAt(Index);
+  ValuesChanged();
+  std::memmove(element, Values, static_cast<size_t>(ValueSize) * 4);
 }
 
 // Rebuilds the storage with N zero values before value Position of every element; without
@@ -167,11 +184,16 @@ void T3dValueList::Add(const void* Values) {
   std::memcpy(ElementAt(count), Values, static_cast<size_t>(ValueSize) * 4);
 }
 
+// Equal means all the element's bytes: +0.0 and -0.0 differ, NaNs of the same bits match. A
+// counted element without storage (a capacity set below the count) is a range error once the
+// search reaches it, as a walk over the elements in order would find.
 int32_t T3dValueList::FindOrAdd(const void* Values) {
   const int32_t count = GetCount();
-  const int32_t bytes = CheckedMul(ValueSize, 4);
-  for (int32_t i = 0; i < count; ++i)
-    if (smallSysUtils::CompareMem(ElementAt(i), Values, bytes)) return i;
+  (void)CheckedMul(ValueSize, 4);  // an element's bytes must be countable
+  const int32_t stored = std::min(count, CheckedDiv(CapacityValues(), ValueSize));
+  const int32_t found = FindIndex.Find(Data.data(), ValueSize, stored, Values);
+  if (found >= 0) return found;
+  if (stored < count) throw ERangeError();
   Add(Values);
   return GetCount() - 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Components/core/Korvo3dBase.h"
+#include "Components/core/Korvo3dValueIndex.h"
 
 // The plain value list: counted in elements at the interface, kept in values inside. Every
 // element conversion is overflow-checked; a value size of 0 makes counting a division error.
@@ -24,7 +25,9 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   void SetCount(int32_t NewCount) override;
   // Widens every element at its end on a list that has a value size; else just sets it.
   void SetValueSize(int32_t NewValueSize) override;
-  T3dValueArray& GetData() override { return Data; }
+  // The storage itself. The caller may write through it, so FindOrAdd indexes the elements
+  // afresh next time; writes through a reference kept past that FindOrAdd are not seen by it.
+  T3dValueArray& GetData() override;
   int32_t GetCapacity() override;
   int32_t GetCount() override;
   int32_t GetValueSize() override { return ValueSize; }
@@ -36,7 +39,8 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   void InsertValues(int32_t Position, int32_t N) override;
   // Appends one element copied from Values; the storage grows by one element per call.
   void Add(const void* Values) override;
-  // The index of the first element bytewise equal to Values; else appends it.
+  // The index of the first element bytewise equal to Values; else appends it. Found through a
+  // hash index of the elements, which every operation that may change values invalidates.
   int32_t FindOrAdd(const void* Values) override;
 
   // ---- fields ----
@@ -51,6 +55,13 @@ class T3dValueList : public TInterfaced<I3dValueList> {
   int32_t CapacityValues() const;
   // Address of element Index, which must lie wholly inside Data (ERangeError).
   float* ElementAt(int32_t Index);
+  // To be called wherever values may change other than by appending (a writable address handed
+  // out counts): FindOrAdd then indexes the elements afresh.
+  void ValuesChanged() { FindIndex.Invalidate(); }
+
+ private:
+  // Writes to the public fields bypass it: change values through the operations.
+  T3dValueIndex FindIndex;
 };
 
 // A value list of T3dFace records, 16 values each.

@@ -25,6 +25,7 @@ float* T3dVertexList::AttributeAt(T3dVertexAttribute Attribute, int32_t Index) {
   if (!Format.Contains(Attribute)) return nullptr;
   const int32_t value = CheckedAdd(CheckedMul(Index, ValueSize), AttrOffset[Attribute]);
   if (value < 0 || static_cast<size_t>(value) >= Data.size()) throw ERangeError();
+  ValuesChanged();  // the caller may write through the address
   return Data.data() + value;
 }
 

@@ -221,14 +221,18 @@ std::unique_ptr<uint8_t[]> Tp3dImage::AllocatePixels(int32_t Size) {
   return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(Size)]);
 }
 
-// Negative extents are a read error; a pixel block that cannot be had is passed over, so the
-// pixels are not taken for chunks.
+// An image without pixels is filed as it is. Negative extents are a read error; an image whose
+// pixel block cannot be had is not filed, and its pixels are passed over so that they are not
+// taken for chunks.
 void Tp3dImage::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* Loader, Tp3dLoadObject* Parent,
                      Tk3dSceneContext* Context) {
   Tp3dNamedLoadObject::Read(Stream, Header, Loader, Parent, Context);
   auto& image = ObjectOf<Tk3dImage>(*this);
   image.Name = Name;
-  if (ReadInt(Stream) <= 0) return;
+  if (ReadInt(Stream) <= 0) {
+    if (Loader != nullptr) Loader->Images.Add(&image);
+    return;
+  }
   const int32_t width = ReadInt(Stream);
   const int32_t height = ReadInt(Stream);
   const int32_t pixelSize = ReadInt(Stream);
@@ -426,12 +430,27 @@ void SetUpTrack(TAnim& Anim, int32_t Channels, TAnimMode Mode) {
   Anim.Mode = Mode;
 }
 
+// Values a key record of the kind must hold: the position, then for kind 4 the rotation.
+int32_t KeyValuesOf(int32_t Kind) { return Kind == 4 ? 7 : 3; }
+
+// Q scaled to unit length, computed in extended precision. Without a turn (no vector part, the
+// zero key among them) it is the identity, as an axis-angle of angle 0 gives.
+TQuaternion4f UnitQuaternion(const TQuaternion4f& Q) {
+  using Extended = long double;
+  const Extended vector = Extended{Q.X} * Q.X + Extended{Q.Y} * Q.Y + Extended{Q.Z} * Q.Z;
+  if (!(vector > 0)) return TQuaternion::Make(1, 0, 0, 0);
+  const Extended inverse = 1 / std::sqrt(vector + Extended{Q.W} * Q.W);
+  return TQuaternion::Make(static_cast<float>(Q.W * inverse), static_cast<float>(Q.X * inverse),
+                           static_cast<float>(Q.Y * inverse), static_cast<float>(Q.Z * inverse));
+}
+
 }  // namespace
 
-// Key k is at k * TimeStep. Rotation keys are normalised through an axis-angle, and their sign
-// flips wherever a key points into the other hemisphere from the one before, so the stored
-// quaternions never turn the long way. A key record has at most kMaxKeySize values; values it
-// lacks read as 0.
+// Key k is at k * TimeStep. Rotation keys are scaled to unit length, and their sign flips
+// wherever a key points into the other hemisphere from the one before, so the stored
+// quaternions never turn the long way. A key record holds at least the values its kind needs
+// ("Read Error" otherwise: a short record would make key objects out of a few bytes each) and
+// at most kMaxKeySize.
 void Tp3dAnimPrs::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoader* Loader, Tp3dLoadObject* Parent,
                        Tk3dSceneContext* Context) {
   (void)Header;
@@ -452,13 +471,14 @@ void Tp3dAnimPrs::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoade
     SetUpTrack(*controller.PositionAnim, 3, amHermite);
     if (kind == 4) SetUpTrack(*controller.RotationAnim, 4, amSlerp);
     if (keyCount > 0) {
-      if (keySize < 1 || keySize > kMaxKeySize) throw EReadError();
+      if (keySize < KeyValuesOf(kind)) throw Exception("Read Error");
+      if (keySize > kMaxKeySize) throw EReadError();
       CheckFits(Stream, keyCount, int64_t{keySize} * 4);
     }
     float sign = 1;
     TQuaternion4f previous{};
     for (int32_t k = 0; k < keyCount; ++k) {
-      uint8_t record[kMaxKeySize * 4] = {};
+      uint8_t record[kMaxKeySize * 4];
       Stream.ReadBuffer(record, keySize * 4);
       const auto value = [&record](int32_t Index) { return FloatAt(record, static_cast<size_t>(Index) * 4); };
       const auto time = static_cast<float>(CheckedMul(k, timeStep));
@@ -470,7 +490,7 @@ void Tp3dAnimPrs::Read(TStream& Stream, const Tp3dChunkHeader& Header, Tp3dLoade
       TAnimKey* rotation = controller.RotationAnim->Keys->AddKey();
       rotation->Time = time;
       const TQuaternion4f read = TQuaternion::Make(value(6), value(3), value(4), value(5));
-      const TQuaternion4f q = TQuaternion::FromAxisAngle(TQuaternion::ToAxisAngle(read));
+      const TQuaternion4f q = UnitQuaternion(read);
       if (k > 0 && TQuaternion::Dot(q, previous) < 0) sign = -sign;
       previous = q;
       rotation->Values[0].Value = q.X * sign;

@@ -5,7 +5,8 @@
 //   Tp3dHelper HLPR 0x101, Tp3dMaterial MTRL 0x101, Tp3dLight LGHT 0x101, Tp3dMap MMAP 0x101
 //   and 0x102, Tp3dImage TXTR 0x101, Tp3dScene SCNE 0x101, Tp3dAnimPrs CTRL 0x101.
 // A short read raises "Stream read error" (the mesh's vertex block "Read Error"); a count that
-// the bytes left cannot hold is refused the same way before anything is allocated.
+// the bytes left cannot hold is refused the same way before anything is allocated, and a
+// controller's key records shorter than their kind needs with "Read Error".
 #pragma once
 
 #include <cstdint>
@@ -53,7 +54,8 @@ class Tp3dMap : public Tp3dLoadObject {
             Tk3dSceneContext* Context) override;
 };
 
-// CTRL: key-framed position (Kind 2) or position and rotation (Kind 4) of a controller.
+// CTRL: key-framed position (Kind 2, 3 values a key) or position and rotation (Kind 4, 7 values
+// a key) of a controller.
 class Tp3dAnimPrs : public Tp3dLoadObject {
  public:
   // Values in one key record at most.

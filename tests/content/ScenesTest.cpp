@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <vector>
 
+#include "Components/scene/korvo3dLoaderP3dReaders.h"
 #include "platform/rtl/LittleEndian.h"
 #include "tests/content/ShowPack.h"
+#include "tests/scene/P3dTestSupport.h"
 
 namespace {
 
@@ -149,6 +153,63 @@ TEST(ShowScenes, TheTexturedGemTilesItsDetailTexture) {
     }
   }
   EXPECT_GT(high - low, 1.0f) << "the texture repeats across a facet";
+}
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+bool SameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, static_cast<size_t>(n) * 4) == 0; }
+
+// The engine's standard mesh reader on the show's meshes: each vertex read is merged with the
+// first one before it of the same position, normal and texture coordinates, and the merged
+// vertices keep the values read.
+TEST(ShowScenes, TheStandardMeshReaderMergesEachMeshsEqualVertices) {
+  int32_t merged = 0;
+  for (const SceneCase& s : kScenes) {
+    SCOPED_TRACE(s.Name);
+    const MeshPayload m = PackedMesh(s.Name);
+    const bool textured = (m.Flags & 0x40) != 0;
+    // The expected merge, by the values read: the reader's pivot of 0 turns -0 into +0.
+    std::map<std::vector<uint32_t>, int32_t> firstOf;
+    std::vector<int32_t> expected, fileVertex;
+    for (int32_t v = 0; v < m.VertexCount; ++v) {
+      const float* p = m.Position(static_cast<uint32_t>(v));
+      std::vector<uint32_t> key = {Bits(p[0] + 0.0f), Bits(p[1] + 0.0f), Bits(p[2] + 0.0f)};
+      for (int i = 3; i < m.Stride(); ++i) key.push_back(Bits(p[i]));
+      const auto [at, added] = firstOf.try_emplace(key, static_cast<int32_t>(fileVertex.size()));
+      if (added) fileVertex.push_back(v);
+      expected.push_back(at->second);
+    }
+    merged += m.VertexCount - static_cast<int32_t>(fileVertex.size());
+
+    Tp3dLoader loader;
+    loader.RegisterClass(LoadClassOf<TKeepingGeom>, kP3dQELT, kP3dMESH, 0x101);
+    const std::string file = PackedFile(s.Name);
+    EXPECT_EQ(LoadBytes(loader, file), static_cast<int32_t>(file.size()));
+    ASSERT_EQ(loader.Objects.Count(), 1);
+    auto* reader = dynamic_cast<TKeepingGeom*>(loader.Objects.Get<Tp3dLoadObject>(0));
+    ASSERT_NE(reader, nullptr);
+    I3dVertexList& vertices = *reader->Vertices;
+    ASSERT_EQ(vertices.GetCount(), static_cast<int32_t>(fileVertex.size()));
+    for (int32_t j = 0; j < vertices.GetCount(); ++j) {
+      const auto v = static_cast<uint32_t>(fileVertex[static_cast<size_t>(j)]);
+      const float* p = m.Position(v);
+      const float* got = vertices.GetPosition(j);
+      ASSERT_TRUE(got[0] == p[0] && got[1] == p[1] && got[2] == p[2]) << j;
+      ASSERT_TRUE(SameBits(vertices.GetNormal(j), m.Normal(v), 3)) << j;
+      if (textured) {
+        ASSERT_TRUE(SameBits(vertices.GetTexCoord(j), m.TexCoord(v), 2)) << j;
+      }
+    }
+    ASSERT_EQ(reader->Indices->GetCount(), m.VertexCount);
+    const T3dValueArray& indices = reader->Indices->GetData();
+    for (int32_t i = 0; i < m.VertexCount; ++i)
+      ASSERT_EQ(Bits(indices[static_cast<size_t>(i)]), static_cast<uint32_t>(expected[static_cast<size_t>(i)])) << i;
+  }
+  EXPECT_GT(merged, 0) << "some of the show's meshes share vertices";
 }
 
 TEST(ShowScenes, MaterialAndNodeAreNamedWithTheirIds) {

@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Components/core/Korvo3dBuffers.h"
+#include "Components/core/Korvo3dVertexList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -151,6 +154,117 @@ TEST(Korvo3dLists, FindOrAddComparesBytes) {
   EXPECT_EQ(list->FindOrAdd(nan.data()), 2) << "NaNs with the same bits are equal";
   EXPECT_EQ(list->FindOrAdd(negZero.data()), 1);
   EXPECT_EQ(list->GetCount(), 3);
+}
+
+// The answer FindOrAdd must give, by walking the counted elements in order through the list's
+// fields, which (unlike the operations) leave its find index alone: the first element whose
+// bytes equal v, else the count (where v is appended).
+int32_t FirstEqualOrCount(const T3dValueList& list, const float* v) {
+  const int32_t count = list.Count / list.ValueSize;
+  const auto size = static_cast<size_t>(list.ValueSize);
+  for (int32_t i = 0; i < count; ++i)
+    if (std::memcmp(list.Data.data() + static_cast<size_t>(i) * size, v, size * 4) == 0) return i;
+  return count;
+}
+
+// FindOrAdd of v, checked against the walk.
+void ExpectFindOrAdd(T3dValueList& list, std::vector<float> v, const std::string& what) {
+  v.resize(static_cast<size_t>(list.ValueSize), 0.0f);
+  const int32_t count = list.GetCount();
+  const int32_t expected = FirstEqualOrCount(list, v.data());
+  EXPECT_EQ(list.FindOrAdd(v.data()), expected) << what << ", value " << v[0];
+  EXPECT_EQ(list.GetCount(), expected == count ? count + 1 : count) << what;
+}
+
+// Every operation that changes values other than by appending leaves FindOrAdd finding what a
+// walk over the elements finds. Each row starts from a list of 3-value vertices filled by
+// FindOrAdd (so its index is built), changes it, and then looks up every value it held, those
+// it holds now and new ones.
+TEST(Korvo3dLists, FindOrAddFollowsEveryChangeOfTheValues) {
+  using List = T3dVertexList;
+  const struct {
+    const char* what;
+    std::function<void(List&)> change;
+  } rows[] = {
+      {"nothing changed", [](List&) {}},
+      {"SetItem with a new value", [](List& l) { const float v[3] = {50, 0, 0}; l.SetItem(2, v); }},
+      {"SetItem repeating a later value", [](List& l) { const float v[3] = {7, 0, 0}; l.SetItem(0, v); }},
+      {"InsertValues in front", [](List& l) { l.InsertValues(0, 1); }},
+      {"InsertValues at the end", [](List& l) { l.InsertValues(3, 2); }},
+      {"SetCount shorter", [](List& l) { l.SetCount(4); }},
+      {"SetCount shorter and back", [](List& l) { const int32_t n = l.GetCount(); l.SetCount(2); l.SetCount(n); }},
+      {"SetCount shorter, Add and back", [](List& l) {
+         const int32_t n = l.GetCount();
+         l.SetCount(2);
+         const float v[3] = {60, 0, 0};
+         l.Add(v);
+         l.SetCount(n);
+       }},
+      {"SetCount over zero storage", [](List& l) { l.SetCount(l.GetCount() + 3); }},
+      {"SetCapacity below the count and SetCount back", [](List& l) {
+         const int32_t n = l.GetCount();
+         l.SetCapacity(3);
+         l.SetCount(n);
+       }},
+      {"SetValueSize wider", [](List& l) { l.SetValueSize(4); }},
+      {"a write through GetData", [](List& l) { l.GetData()[3 * 5] = 2; }},
+      {"GetData cleared and the count reset", [](List& l) { l.GetData().clear(); l.SetCount(0); }},
+      {"a write through GetItem", [](List& l) { static_cast<float*>(l.GetItem(4))[0] = 1; }},
+      {"a write through GetPosition", [](List& l) { l.GetPosition(4)[0] = 0; }},
+      {"LoadFromStream", [](List& l) {
+         TMemoryStream stream;
+         TRef<T3dValueList> other = ListOf(3, {});
+         for (int i = 0; i < 16; ++i) other->Add(std::vector<float>{float(i % 5), 0, 0}.data());
+         other->SaveToStream(stream);
+         stream.SetPosition(0);
+         l.LoadFromStream(stream);
+       }},
+      {"Add of a repeat and a new value", [](List& l) {
+         const float repeat[3] = {4, 0, 0}, fresh[3] = {60, 0, 0};
+         l.Add(repeat);
+         l.Add(fresh);
+       }},
+  };
+  for (const auto& row : rows) {
+    TRef<List> list = new List;
+    list->SetFormat({vaPosition});
+    // 30 vertices of 13 values (3, 10, 4, 11, 5, 12, 6, 0, 7, 1, 8, 2, 9, then repeats): past
+    // the index's smallest table.
+    for (int i = 0; i < 30; ++i) {
+      const float v[3] = {float((i * 7 + 3) % 13), 0, 0};
+      list->FindOrAdd(v);
+    }
+    list->FindOrAdd(std::vector<float>{1, 0, 0}.data());
+    row.change(*list);
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f, 12.0f, 50.0f, 60.0f, 100.0f, -1.0f, 3.0f, 50.0f, -1.0f})
+      ExpectFindOrAdd(*list, {x, 0, 0}, row.what);
+  }
+}
+
+// A long random mix of finds, appends and changes, each find checked against the walk.
+TEST(Korvo3dLists, FindOrAddMatchesAWalkThroughRandomChanges) {
+  std::mt19937 rng(27);
+  TRef<T3dValueList> list = ListOf(2, {});
+  const auto value = [&rng] { return std::vector<float>{float(rng() % 40), float(rng() % 2)}; };
+  for (int step = 0; step < 4000; ++step) {
+    const int32_t count = list->GetCount();
+    switch (rng() % 10) {
+      case 0:
+        list->Add(value().data());
+        break;
+      case 1:
+        if (count > 0) list->SetItem(static_cast<int32_t>(rng() % count), value().data());
+        break;
+      case 2:
+        if (count > 0) list->GetData()[rng() % (2 * count)] = float(rng() % 40);
+        break;
+      case 3:
+        if (rng() % 8 == 0) list->SetCount(static_cast<int32_t>(rng() % (count + 1)));
+        break;
+      default:
+        ExpectFindOrAdd(*list, value(), "step " + std::to_string(step));
+    }
+  }
 }
 
 TEST(Korvo3dLists, ValueSizeWidensElementsAtTheirEnd) {

@@ -3,6 +3,7 @@
 // controller's keys, and the file faults the readers refuse or pass over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -316,14 +317,16 @@ TEST(MapReader, AMapWithoutAMaterialParentGoesNowhere) {
 // ---------------------------------------------------------------------------------------------
 // Images
 
+// Mended: an image without pixels (HasPixels 0 or less) is filed too, with no pixel block.
 TEST(ImageReader, PixelsAndSizesOrNoneWithoutThem) {
   const std::string pixels = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 2 x 3 x 4
   p3d::P3dWriter w;
   p3d::WriteImage(w, 1, 0, -1, "tex", 1, 2, 3, 4, 2, pixels);
   p3d::WriteImage(w, 2, 0, -1, "empty", 0, 0, 0, 0, 0, "");
+  p3d::WriteImage(w, 3, 0, -1, "negative", -1, 0, 0, 0, 0, "");
   TStandardLoader loader;
   EXPECT_EQ(LoadBytes(loader, w.Data()), static_cast<int32_t>(w.Data().size()));
-  ASSERT_EQ(loader.Images.Count(), 1);
+  ASSERT_EQ(loader.Images.Count(), 3);
   const auto* image = Item<Tk3dImage>(loader.Images, 0);
   EXPECT_EQ(image->Name, "tex");
   EXPECT_EQ(image->Width, 2);
@@ -333,10 +336,17 @@ TEST(ImageReader, PixelsAndSizesOrNoneWithoutThem) {
   ASSERT_NE(image->Pixels, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->Pixels.get()), 24), pixels);
   EXPECT_FALSE(image->Image);
-  const auto* empty = static_cast<Tk3dImage*>(loader.Objects.Get<Tp3dLoadObject>(1)->SceneObject.get());
-  EXPECT_EQ(empty->Name, "empty");
-  EXPECT_EQ(empty->Pixels, nullptr);
-  EXPECT_EQ(empty->Width, 0);
+  const char* const names[] = {"empty", "negative"};
+  for (int32_t i = 1; i < 3; ++i) {
+    const auto* empty = Item<Tk3dImage>(loader.Images, i);
+    EXPECT_EQ(empty, loader.Objects.Get<Tp3dLoadObject>(i)->SceneObject.get());
+    EXPECT_EQ(empty->Name, names[i - 1]);
+    EXPECT_EQ(empty->Pixels, nullptr);
+    EXPECT_EQ(empty->Width, 0);
+    EXPECT_EQ(empty->Height, 0);
+    EXPECT_EQ(empty->PixelSize, 0);
+    EXPECT_EQ(empty->RowSize, 0);
+  }
 }
 
 // An image reader that never gets its pixel block.
@@ -392,21 +402,6 @@ TEST(ImageReader, ExtentsTheFileCannotHoldAreRefused) {
 
 // ---------------------------------------------------------------------------------------------
 // Meshes
-
-// A mesh reader that keeps the lists it built, which the standard reader lets go.
-class TKeepingGeom : public Tp3dGeom {
- public:
-  using Tp3dGeom::Tp3dGeom;
-  TRef<I3dVertexList> Vertices;
-  TRef<I3dIndexList> Indices;
-
- protected:
-  void CreateBuffers(I3dVertexList& vertices, I3dIndexList& indices, Tk3dSceneContext* context) override {
-    Vertices = &vertices;
-    Indices = &indices;
-    Tp3dGeom::CreateBuffers(vertices, indices, context);
-  }
-};
 
 class MeshReader : public ::testing::Test {
  protected:
@@ -609,55 +604,126 @@ TEST(ControllerReader, PositionKeysAtTimeStepsWithAutomaticHermiteTangents) {
 }
 
 // Quaternions q, -q, q are stored q, q, q: the sign flips at the second key and back at the third.
+// Keys of other lengths (q, -2q, q / 2) are the same turns and are stored the same way.
 TEST(ControllerReader, RotationKeysNeverTurnIntoTheOtherHemisphere) {
   const float h = std::sqrt(0.5f);
-  std::vector<float> keys;
-  for (float sign : {1.0f, -1.0f, 1.0f}) keys.insert(keys.end(), {0, 0, 0, 0, 0, sign * h, sign * h, 99, 99});
-  p3d::Controller header;
-  header.KeySize = 9;
-  header.KeyCount = 3;
-  header.TimeStep = 10;
-  TStandardLoader loader;
-  Tk3dAnimPRS* controller = LoadController(loader, header, keys);
-  ASSERT_NE(controller, nullptr);
-  const TAnim& rotation = *controller->RotationAnim;
-  EXPECT_EQ(rotation.ValueCount, 4);
-  EXPECT_EQ(rotation.Mode, amSlerp);
-  EXPECT_TRUE(rotation.AutoTangents);
-  ASSERT_EQ(rotation.Keys->Count(), 3);
-  for (int32_t k = 0; k < 3; ++k) {
-    const TAnimKey* key = rotation.Keys->GetKey(k);
-    EXPECT_FLOAT_EQ(key->Time, 10.0f * k);
-    EXPECT_NEAR(key->Values[0].Value, 0, 1e-6) << k;
-    EXPECT_NEAR(key->Values[1].Value, 0, 1e-6) << k;
-    EXPECT_NEAR(key->Values[2].Value, h, 1e-6) << k;
-    EXPECT_NEAR(key->Values[3].Value, h, 1e-6) << k;
+  for (const std::vector<float>& scales : {std::vector<float>{1, -1, 1}, std::vector<float>{1, -2, 0.5f}}) {
+    SCOPED_TRACE(scales[1]);
+    std::vector<float> keys;
+    for (float scale : scales) keys.insert(keys.end(), {0, 0, 0, 0, 0, scale * h, scale * h, 99, 99});
+    p3d::Controller header;
+    header.KeySize = 9;
+    header.KeyCount = 3;
+    header.TimeStep = 10;
+    TStandardLoader loader;
+    Tk3dAnimPRS* controller = LoadController(loader, header, keys);
+    ASSERT_NE(controller, nullptr);
+    const TAnim& rotation = *controller->RotationAnim;
+    EXPECT_EQ(rotation.ValueCount, 4);
+    EXPECT_EQ(rotation.Mode, amSlerp);
+    EXPECT_TRUE(rotation.AutoTangents);
+    ASSERT_EQ(rotation.Keys->Count(), 3);
+    for (int32_t k = 0; k < 3; ++k) {
+      const TAnimKey* key = rotation.Keys->GetKey(k);
+      EXPECT_FLOAT_EQ(key->Time, 10.0f * k);
+      EXPECT_NEAR(key->Values[0].Value, 0, 1e-6) << k;
+      EXPECT_NEAR(key->Values[1].Value, 0, 1e-6) << k;
+      EXPECT_NEAR(key->Values[2].Value, h, 1e-6) << k;
+      EXPECT_NEAR(key->Values[3].Value, h, 1e-6) << k;
+    }
+    EXPECT_EQ(controller->PositionAnim->Keys->Count(), 3);
   }
-  EXPECT_EQ(controller->PositionAnim->Keys->Count(), 3);
 }
 
-// A record shorter than the seven values of kind 4 reads its missing values as 0; one longer
-// than ten values is refused.
-TEST(ControllerReader, KeyRecordsHoldAtMostTenValues) {
-  p3d::Controller shortKeys;
-  shortKeys.KeySize = 3;
-  shortKeys.KeyCount = 1;
-  TStandardLoader loader;
-  Tk3dAnimPRS* controller = LoadController(loader, shortKeys, {4, 5, 6});
-  ASSERT_NE(controller, nullptr);
-  ASSERT_EQ(controller->RotationAnim->Keys->Count(), 1);
-  EXPECT_DOUBLE_EQ(controller->PositionAnim->Keys->GetKey(0)->Values[2].Value, 6);
-  EXPECT_NEAR(controller->RotationAnim->Keys->GetKey(0)->Values[3].Value, 1, 1e-6);
+// Mended: a rotation key is scaled to unit length, so a key of another length is the same turn
+// (it used to keep its angle from W alone: 120 degrees for the first row, NaN for the second).
+// A key without a vector part is the identity, and unit keys are stored as they are read.
+TEST(ControllerReader, RotationKeysAreScaledToUnitLength) {
+  const float h = std::sqrt(0.5f);
+  const struct {
+    TQuaternion4f read, stored;  // W, X, Y, Z
+    float angle;                 // degrees
+  } rows[] = {
+      {{0.5f, 0, 0, 0.5f}, {h, 0, 0, h}, 90},
+      {{1.414f, 0, 0, 1.414f}, {h, 0, 0, h}, 90},
+      {{-3, 0, 4, 0}, {-0.6f, 0, 0.8f, 0}, 253.74f},
+      {{0, 0, 0, 0}, {1, 0, 0, 0}, 0},
+      {{2, 0, 0, 0}, {1, 0, 0, 0}, 0},
+      // Unit keys keep their values; one without a turn is the identity of W 1.
+      {{1, 0, 0, 0}, {1, 0, 0, 0}, 0},
+      {{-1, 0, 0, 0}, {1, 0, 0, 0}, 0},
+      {{h, 0, 0, h}, {h, 0, 0, h}, 90},
+      {{0, 1, 0, 0}, {0, 1, 0, 0}, 180},
+      {{0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, 120},
+      {{-0.8f, 0.6f, 0, 0}, {-0.8f, 0.6f, 0, 0}, 286.26f},
+  };
+  for (const auto& row : rows) {
+    const TQuaternion4f& q = row.read;
+    p3d::Controller header;
+    header.KeyCount = 1;
+    TStandardLoader loader;
+    Tk3dAnimPRS* controller = LoadController(loader, header, {0, 0, 0, q.X, q.Y, q.Z, q.W});
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->RotationAnim->Keys->Count(), 1);
+    const TAnimValueArray& v = controller->RotationAnim->Keys->GetKey(0)->Values;
+    const std::string what = std::to_string(q.W) + ", " + std::to_string(q.X) + ", " + std::to_string(q.Y) + ", " +
+                             std::to_string(q.Z);
+    EXPECT_NEAR(v[0].Value, row.stored.X, 1e-6) << what;
+    EXPECT_NEAR(v[1].Value, row.stored.Y, 1e-6) << what;
+    EXPECT_NEAR(v[2].Value, row.stored.Z, 1e-6) << what;
+    EXPECT_NEAR(v[3].Value, row.stored.W, 1e-6) << what;
+    const TQuaternion4f stored = TQuaternion::Make(float(v[3].Value), float(v[0].Value), float(v[1].Value), float(v[2].Value));
+    EXPECT_NEAR(TQuaternion::ToAxisAngle(stored).Angle, row.angle, 0.01) << what;
+  }
+}
 
-  for (int32_t keySize : {11, 0, -1}) {
-    p3d::Controller wide;
-    wide.KeySize = keySize;
-    wide.KeyCount = 1;
+// Mended: a key record holds at least what its kind needs, three values for kind 2 and seven
+// for kind 4, else "Read Error" (a shorter one made key objects out of a few bytes each); one
+// longer than ten values is refused as before. Without keys, or of another kind, the key size
+// is not looked at.
+TEST(ControllerReader, KeyRecordsHoldWhatTheirKindNeedsAndAtMostTenValues) {
+  enum Outcome { kLoads, kTooShort, kTooLong };
+  const struct {
+    int32_t kind, keySize, keyCount;
+    Outcome outcome;
+  } rows[] = {
+      {2, 3, 2, kLoads},    {2, 10, 2, kLoads},    {2, 2, 2, kTooShort}, {2, 1, 2, kTooShort},
+      {2, 11, 2, kTooLong}, {4, 7, 2, kLoads},     {4, 10, 2, kLoads},   {4, 6, 2, kTooShort},
+      {4, 3, 2, kTooShort}, {4, 1, 2, kTooShort},  {4, 0, 2, kTooShort}, {4, -1, 2, kTooShort},
+      {4, 11, 2, kTooLong}, {4, 1, 0, kLoads},     {2, 0, 0, kLoads},    {3, 1, 2, kLoads},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("kind " + std::to_string(row.kind) + ", key size " + std::to_string(row.keySize) + ", keys " +
+                 std::to_string(row.keyCount));
+    p3d::Controller header;
+    header.Kind = row.kind;
+    header.KeySize = row.keySize;
+    header.KeyCount = row.keyCount;
+    std::vector<float> keys;
+    if (row.kind != 3)
+      for (int32_t i = 0; i < row.keyCount * std::max(row.keySize, 0); ++i) keys.push_back(float(i % 7) / 8);
     p3d::P3dWriter w;
-    p3d::WriteController(w, wide, std::vector<float>(11, 0.0f));
-    TStandardLoader other;
-    EXPECT_THROW(LoadBytes(other, w.Data()), EReadError) << keySize;
-    EXPECT_EQ(other.AnimPRSs.Count(), 0);
+    p3d::WriteController(w, header, keys);
+    TStandardLoader loader;
+    if (row.outcome == kTooShort) {
+      EXPECT_RAISES(LoadBytes(loader, w.Data()), Exception, "Read Error");
+    } else if (row.outcome == kTooLong) {
+      EXPECT_THROW(LoadBytes(loader, w.Data()), EReadError);
+    } else {
+      EXPECT_EQ(LoadBytes(loader, w.Data()), static_cast<int32_t>(w.Data().size()));
+      ASSERT_EQ(loader.AnimPRSs.Count(), 1);
+      const auto* controller = Item<Tk3dAnimPRS>(loader.AnimPRSs, 0);
+      EXPECT_EQ(controller->PositionAnim->Keys->Count(), row.kind == 3 ? 0 : row.keyCount);
+      EXPECT_EQ(controller->RotationAnim->Keys->Count(), row.kind == 4 ? row.keyCount : 0);
+      // Each key takes its position from the first three values of its own record.
+      for (int32_t k = 0; k < controller->PositionAnim->Keys->Count(); ++k)
+        for (int32_t c = 0; c < 3; ++c)
+          EXPECT_DOUBLE_EQ(controller->PositionAnim->Keys->GetKey(k)->Values[static_cast<size_t>(c)].Value,
+                           float((k * row.keySize + c) % 7) / 8)
+             ;
+      continue;
+    }
+    EXPECT_EQ(loader.AnimPRSs.Count(), 0);
   }
 }
 
