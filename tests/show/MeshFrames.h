@@ -36,7 +36,15 @@ struct TMatrix4d {
   // As gluPerspective.
   static TMatrix4d Perspective(double fovY, double aspect, double zNear, double zFar);
   TMatrix4d operator*(const TMatrix4d& other) const;
+  // The inverse of a matrix made of rotations and translations only.
+  TMatrix4d RigidInverse() const;
+  // The point (w = 1) and the direction (w = 0) under the matrix.
+  TPoint3 Apply(const TPoint3& p) const;
+  TPoint3 Turn(const TPoint3& v) const;
 };
+
+// Window coordinates (y up) of point p under transform, in a window of width x height.
+void ToWindow(const TMatrix4d& transform, const TPoint3& p, int width, int height, double& x, double& y);
 
 // The camera part's projection and view for a window of width x height, times model.
 TMatrix4d CameraTimes(const TMatrix4d& model, int width, int height);
