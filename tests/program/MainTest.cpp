@@ -9,6 +9,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/images/FlexibleLoader.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Exceptions.h"
@@ -25,6 +27,7 @@
 #include "platform/win/Windows.h"
 #include "show/ChooseMode.h"
 #include "show/QuitSignals.h"
+#include "tests/program/WindowPicture.h"
 #include "tests/support/FormsTestSupport.h"
 #include "tests/support/PlayerWindow.h"
 #include "tests/support/RecordingDisplayBackend.h"
@@ -323,6 +326,38 @@ TEST_F(MainTest, EscWhileLoadingStopsTheShowAfterItsFirstFrame) {
   EXPECT_TRUE(sent);
   EXPECT_EQ(Frames(), 1);
   EXPECT_THAT(SoundCalls(), ::testing::ElementsAreArray(FullSoundSequence()));
+  ExpectEverythingBack();
+}
+
+// From "Run !" to the timeline's first frame the drawing control shows the loading picture,
+// drawn over the whole control and presented before the parts load. The server is held from
+// "Run !" until the control's pixels are read, so that no other window comes over it.
+TEST_F(MainTest, TheLoadingPictureShowsWhileThePartsLoad) {
+  TWindowPixels shown;
+  bool held = false;
+  counter_.OnRead = [&] {
+    // The first reading after the music starts is the player's, before its first frame.
+    const bool playing =
+        std::any_of(log_.begin(), log_.end(), [](const std::string& e) { return e.rfind("StreamPlay", 0) == 0; });
+    if (!held || !playing) return;
+    shown = WindowPixels(GetXWindow(Form1->Draw1->Handle()));
+    held = false;
+    HoldServer(false);
+    SendKey(Form1->XWindow(), "Escape");
+  };
+  Play([&held](TfrmChooseMode& dialog) {
+    dialog.chkWindow->SetChecked(true);
+    held = true;
+    HoldServer(true);
+    PressEnter(dialog);
+  });
+  if (held) HoldServer(false);
+  ASSERT_GT(shown.Width, 0) << "the control was read";
+  EXPECT_EQ(Frames(), 1);
+
+  // The pack the show opened, as the show found it.
+  TFlexibleStream::OpenPackResource("FILES");
+  EXPECT_TRUE(ShowsPackPicture(shown, "loader.tga", 3));
   ExpectEverythingBack();
 }
 

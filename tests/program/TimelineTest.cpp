@@ -157,7 +157,8 @@ TEST(PartSchedule, HoldsEveryRowInOrderWithItsClassAndWindow) {
     ASSERT_NE(row.NewPart, nullptr);
     const TRef<IDemoPart> part = row.NewPart();
     ASSERT_TRUE(part);
-    EXPECT_EQ(typeid(*part.Get()), *want.Class) << "made " << typeid(*part.Get()).name();
+    const IDemoPart& made = *part.Get();
+    EXPECT_EQ(typeid(made), *want.Class) << "made " << typeid(made).name();
   }
 }
 

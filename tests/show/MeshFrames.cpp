@@ -204,7 +204,8 @@ TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<u
   TWindowBox box;
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     double x[3], y[3];
-    for (int corner = 0; corner < 3; ++corner) ToWindow(transform, positions.at(indices[t + corner]), width, height, x[corner], y[corner]);
+    for (int corner = 0; corner < 3; ++corner)
+      ToWindow(transform, positions.at(indices[t + corner]), width, height, x[corner], y[corner]);
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area <= 0) continue;
     for (int corner = 0; corner < 3; ++corner) box.Include(x[corner], y[corner]);
@@ -212,7 +213,7 @@ TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<u
   return box.Clipped(width, height);
 }
 
-bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance) {
+bool PixelDiffers(const TFramePixels& a, const TFramePixels& b, int x, int y, int tolerance) {
   const uint8_t* p = a.At(x, y);
   const uint8_t* q = b.At(x, y);
   for (int c = 0; c < 3; ++c)
@@ -220,7 +221,7 @@ bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance)
   return false;
 }
 
-TWindowBox DifferenceBox(const TFrame& frame, const TFrame& without, int tolerance) {
+TWindowBox DifferenceBox(const TFramePixels& frame, const TFramePixels& without, int tolerance) {
   TWindowBox box;
   for (int y = 0; y < frame.Height; ++y)
     for (int x = 0; x < frame.Width; ++x)

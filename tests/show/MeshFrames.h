@@ -68,10 +68,10 @@ TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<u
                       const TMatrix4d& transform, int width, int height);
 
 // Whether pixel (x, y) of a differs from b by more than tolerance in red, green or blue.
-bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance);
+bool PixelDiffers(const TFramePixels& a, const TFramePixels& b, int x, int y, int tolerance);
 
 // The box of the pixels (each a unit square) in which frame differs from without.
-TWindowBox DifferenceBox(const TFrame& frame, const TFrame& without, int tolerance);
+TWindowBox DifferenceBox(const TFramePixels& frame, const TFramePixels& without, int tolerance);
 
 // Whether the drawn box matches the expected one: nothing drawn outside it (beyond outer
 // pixels) and drawing up to each of its edges (within inner pixels); both empty also match.

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,7 +136,7 @@ TEST_P(ObjectViewDrawTest, EachFrameDiffersFromTheFrameWithoutTheViewJustWhereTh
   player_->AddPart(view.Make(), kStart, kStart + kLength);
   const std::vector<TShot> shots = ShotsWithout(view.Times);
   ASSERT_EQ(shots.size(), view.Times.size() + 1);
-  const TFrame& without = shots[0].Frame;
+  const TFramePixels& without = shots[0].Frame;
   EXPECT_TRUE(FrameMatches(without, [](int, int) { return kBackdrop; }, 1));
 
   int seen = 0;
@@ -202,7 +202,7 @@ TEST_F(ObjectViewsTest, TheTexturedViewIsTwiceTheDetailTimesTheEnvironmentWithWh
     const double L = shots[i].Time - kStart;
     SCOPED_TRACE(L);
     const TWindowBox solidBox = Expected(mesh.Positions, mesh.Indices, TexturedModel(L));
-    const TFrame& frame = shots[i].Frame;
+    const TFramePixels& frame = shots[i].Frame;
     int solidPixels = 0, linesBeyond = 0, other = 0;
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
@@ -227,8 +227,8 @@ TEST_F(ObjectViewsTest, TheFaintViewAddsItsColourThroughWhateverDepthIsThere) {
   Add<TObjectView3>(kStart, kStart + kLength);
   const std::vector<TShot> shots = ShotsWithout({15.0});
   ASSERT_EQ(shots.size(), 2u);
-  const TFrame& frame = shots[1].Frame;
-  const TFrame& without = shots[0].Frame;
+  const TFramePixels& frame = shots[1].Frame;
+  const TFramePixels& without = shots[0].Frame;
   int brighter = 0, darker = 0;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
@@ -246,8 +246,8 @@ TEST_F(ObjectViewsTest, TheFaintViewAddsItsColourThroughWhateverDepthIsThere) {
 }
 
 // Squares facing the camera 10 units in front of it, each with a normal of its own at all four
-// corners; centres and normals in eye space. Lit by the default first light (from the viewer,
-// directional) and seen from far away, a square then has one colour all over: n.L = n.H = n_z.
+// corners; centres and normals in eye space. GL's first light shines from the viewer along -z
+// and the viewer counts as far away, so n.L = n.H = n_z and each square has one colour.
 struct TFacet {
   double X, Y;
   TPoint3 Normal;
@@ -369,7 +369,8 @@ TEST_F(ObjectViewsTest, EachLitViewsFacetsTakeTheColourItsMaterialAndTextureGive
         double x0, y0, x1, y1;
         ToWindow(projection, {f.X - kFacetHalf, f.Y - kFacetHalf, kFacetDepth}, width_, height_, x0, y0);
         ToWindow(projection, {f.X + kFacetHalf, f.Y + kFacetHalf, kFacetDepth}, width_, height_, x1, y1);
-        if (px > x0 + 2 && px < x1 - 2 && py > y0 + 2 && py < y1 - 2) return LitColour(view, f.Normal, texture, kBackdrop);
+        if (px > x0 + 2 && px < x1 - 2 && py > y0 + 2 && py < y1 - 2)
+          return LitColour(view, f.Normal, texture, kBackdrop);
         nearEdge = nearEdge || (px > x0 - 2 && px < x1 + 2 && py > y0 - 2 && py < y1 + 2);
       }
       if (nearEdge) return std::nullopt;
