@@ -1,7 +1,8 @@
 // The main window's creation plays the whole show in-process: the dialog driven by keys, the
 // display calls and the sound calls recorded, the clock on a counter the test drives (half a
-// second per reading). Every way out gives back the cursor, the display mode and the sound.
-// Each test creates the program's main window, so each runs in a process of its own.
+// second per reading). The loading picture is on the screen while the parts load. Every way
+// out gives back the cursor, the display mode and the sound. Each test creates the program's
+// main window, so each runs in a process of its own.
 #include "show/Main.h"
 
 #include <gmock/gmock.h>
@@ -355,7 +356,7 @@ TEST_F(MainTest, TheLoadingPictureShowsWhileThePartsLoad) {
   ASSERT_GT(shown.Width, 0) << "the control was read";
   EXPECT_EQ(Frames(), 1);
 
-  // The pack the show opened, as the show found it.
+  // The show's own pack, for the test's own decoding of the picture.
   TFlexibleStream::OpenPackResource("FILES");
   EXPECT_TRUE(ShowsPackPicture(shown, "loader.tga", 3));
   ExpectEverythingBack();

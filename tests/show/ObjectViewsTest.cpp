@@ -1,7 +1,8 @@
 // The object parts on the player: each view, at times of its window, changes the frame just
 // where its transform puts the mesh; the textured view's colours and its wireframe copy; the
-// faint view's additive drawing through whatever depth is there; the state every view leaves;
-// the buffers and textures the parts load.
+// faint view's additive drawing through whatever depth is there; the lit views' colours worked
+// out from their material, the light and their texture; the state every view leaves; the
+// buffers and textures the parts load.
 #include "show/Parts/ObjectViews.h"
 
 #include <gtest/gtest.h>
