@@ -1,7 +1,8 @@
 // The main window's creation plays the whole show in-process: the dialog driven by keys, the
 // display calls and the sound calls recorded, the clock on a counter the test drives (half a
-// second per reading). Every way out gives back the cursor, the display mode and the sound.
-// Each test creates the program's main window, so each runs in a process of its own.
+// second per reading). The loading picture is on the screen while the parts load. Every way
+// out gives back the cursor, the display mode and the sound. Each test creates the program's
+// main window, so each runs in a process of its own.
 #include "show/Main.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/images/FlexibleLoader.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Exceptions.h"
@@ -25,6 +28,7 @@
 #include "platform/win/Windows.h"
 #include "show/ChooseMode.h"
 #include "show/QuitSignals.h"
+#include "tests/program/WindowPicture.h"
 #include "tests/support/FormsTestSupport.h"
 #include "tests/support/PlayerWindow.h"
 #include "tests/support/RecordingDisplayBackend.h"
@@ -323,6 +327,38 @@ TEST_F(MainTest, EscWhileLoadingStopsTheShowAfterItsFirstFrame) {
   EXPECT_TRUE(sent);
   EXPECT_EQ(Frames(), 1);
   EXPECT_THAT(SoundCalls(), ::testing::ElementsAreArray(FullSoundSequence()));
+  ExpectEverythingBack();
+}
+
+// From "Run !" to the timeline's first frame the drawing control shows the loading picture,
+// drawn over the whole control and presented before the parts load. The server is held from
+// "Run !" until the control's pixels are read, so that no other window comes over it.
+TEST_F(MainTest, TheLoadingPictureShowsWhileThePartsLoad) {
+  TWindowPixels shown;
+  bool held = false;
+  counter_.OnRead = [&] {
+    // The first reading after the music starts is the player's, before its first frame.
+    const bool playing =
+        std::any_of(log_.begin(), log_.end(), [](const std::string& e) { return e.rfind("StreamPlay", 0) == 0; });
+    if (!held || !playing) return;
+    shown = WindowPixels(GetXWindow(Form1->Draw1->Handle()));
+    held = false;
+    HoldServer(false);
+    SendKey(Form1->XWindow(), "Escape");
+  };
+  Play([&held](TfrmChooseMode& dialog) {
+    dialog.chkWindow->SetChecked(true);
+    held = true;
+    HoldServer(true);
+    PressEnter(dialog);
+  });
+  if (held) HoldServer(false);
+  ASSERT_GT(shown.Width, 0) << "the control was read";
+  EXPECT_EQ(Frames(), 1);
+
+  // The show's own pack, for the test's own decoding of the picture.
+  TFlexibleStream::OpenPackResource("FILES");
+  EXPECT_TRUE(ShowsPackPicture(shown, "loader.tga", 3));
   ExpectEverythingBack();
 }
 

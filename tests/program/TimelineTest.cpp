@@ -1,15 +1,19 @@
-// The show's timeline on the player with the show's own pack, the clock driven through chosen
-// times: at each, the parts in view there show (the same frame drawn without the part differs),
-// the active parts whose path has taken them out of view change nothing, and the frame drawn
-// twice at one time is the same twice.
+// The show's timeline: its rows as the show is meant to have them (class, activity window and
+// the texture-shader condition, kept here), and the timeline on the player with the show's own
+// pack, the clock driven through chosen times: at each, the parts expected there are active,
+// those in view show (the same frame drawn without the part differs), the active parts whose
+// path has taken them out of view change nothing, and the frame drawn twice at one time is the
+// same twice.
 #include "show/Main.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Components/images/FlexibleLoader.h"
@@ -104,6 +108,60 @@ int DifferingPixels(const TPixels& a, const TPixels& b) {
   return count;
 }
 
+// One row of the timeline as it should be: the part's class (none for the loading part, which
+// the main window makes itself), its window and whether it needs NV texture shaders.
+struct TRowExpected {
+  const char* Name;
+  const std::type_info* Class;
+  float StartTime, EndTime;
+  bool NeedsTextureShaders;
+};
+
+const TRowExpected kRows[] = {
+    {"TCamera", &typeid(TCamera), 0, 0, false},
+    {"TTxWrap", &typeid(TTxWrap), 0, 131, true},
+    {"TLoading", nullptr, 0, 6, false},
+    {"TBgLight", &typeid(TBgLight), 2, 60, false},
+    {"TBgPeace", &typeid(TBgPeace), 56, 74, false},
+    {"TBgRipping", &typeid(TBgRipping), 70, 101, false},
+    {"TBgCred", &typeid(TBgCred), 97, 127, false},
+    {"TTextShow", &typeid(TTextShow), 10, 40, false},
+    {"TObjectView2", &typeid(TObjectView2), 20, 58, false},
+    {"TfirstView", &typeid(TfirstView), 20, 100, false},
+    {"TSecondView", &typeid(TSecondView), 92, 195, false},
+    {"TObjectView4", &typeid(TObjectView4), 49, 70, false},
+    {"TObjectView3", &typeid(TObjectView3), 70, 97, false},
+    {"TObjectView", &typeid(TObjectView), 70, 97, false},
+    {"TFgLight", &typeid(TFgLight), 2, 60, false},
+    {"TFgPeace", &typeid(TFgPeace), 56, 74, false},
+    {"TFgRipping", &typeid(TFgRipping), 70, 98, false},
+    {"TFgCred", &typeid(TFgCred), 94, 127, false},
+    {"TTxunWrap", &typeid(TTxunWrap), 0, 131, true},
+};
+
+TEST(PartSchedule, HoldsEveryRowInOrderWithItsClassAndWindow) {
+  const std::span<const TScheduleRow> rows = PartSchedule();
+  ASSERT_EQ(rows.size(), std::size(kRows));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TScheduleRow& row = rows[i];
+    const TRowExpected& want = kRows[i];
+    SCOPED_TRACE(testing::Message() << "row " << i + 1 << " " << want.Name);
+    EXPECT_STREQ(row.Name, want.Name);
+    EXPECT_EQ(row.StartTime, want.StartTime);
+    EXPECT_EQ(row.EndTime, want.EndTime);
+    EXPECT_EQ(row.NeedsTextureShaders, want.NeedsTextureShaders);
+    if (want.Class == nullptr) {
+      EXPECT_EQ(row.NewPart, nullptr) << "the loading part drawn before the timeline is added as it is";
+      continue;
+    }
+    ASSERT_NE(row.NewPart, nullptr);
+    const TRef<IDemoPart> part = row.NewPart();
+    ASSERT_TRUE(part);
+    const IDemoPart& made = *part.Get();
+    EXPECT_EQ(typeid(made), *want.Class) << "made " << typeid(made).name();
+  }
+}
+
 class TimelineTest : public PlayerWindowTest {};
 
 TEST_F(TimelineTest, EveryActivePartShowsInTheFramesOfChosenTimes) {
@@ -152,6 +210,15 @@ TEST_F(TimelineTest, EveryActivePartShowsInTheFramesOfChosenTimes) {
   };
   std::vector<TTake> takes;
   for (const TExpected& e : expected) {
+    // Every part expected at this time is there and active.
+    std::set<std::string> wanted = e.shown;
+    wanted.insert(e.outOfView.begin(), e.outOfView.end());
+    for (const std::string& name : wanted) {
+      bool active = false;
+      for (size_t i = 0; i < added.size(); ++i)
+        active = active || (added[i]->Name == name && IsPartActive(*parts[i], static_cast<float>(e.time)));
+      EXPECT_TRUE(active) << name << " is not active at " << e.time;
+    }
     takes.push_back({e.time, -1, {}});
     for (size_t i = 0; i < added.size(); ++i) {
       const std::string name = added[i]->Name;

@@ -67,8 +67,8 @@ TRgba Blend(const TRgba& c, double opacity, const TRgba& backdrop) {
   return {c.R * a + backdrop.R * (1 - a), c.G * a + backdrop.G * (1 - a), c.B * a + backdrop.B * (1 - a), a};
 }
 
-TFrame ReadFrame(I3dContext& context, int width, int height) {
-  TFrame frame;
+TFramePixels ReadFrame(I3dContext& context, int width, int height) {
+  TFramePixels frame;
   frame.Width = width;
   frame.Height = height;
   frame.Rgba.resize(static_cast<size_t>(width) * height * 4);
@@ -76,13 +76,13 @@ TFrame ReadFrame(I3dContext& context, int width, int height) {
   return frame;
 }
 
-testing::AssertionResult FrameMatches(const TFrame& frame, const std::function<TRgba(int x, int y)>& expected,
+testing::AssertionResult FrameMatches(const TFramePixels& frame, const std::function<TRgba(int x, int y)>& expected,
                                       int tolerance) {
   return FrameMatchesWhereKnown(frame, [&expected](int x, int y) { return std::optional<TRgba>(expected(x, y)); },
                                 tolerance, 0);
 }
 
-testing::AssertionResult FrameMatchesWhereKnown(const TFrame& frame,
+testing::AssertionResult FrameMatchesWhereKnown(const TFramePixels& frame,
                                                 const std::function<std::optional<TRgba>(int x, int y)>& expected,
                                                 int tolerance, int minimum) {
   int compared = 0;

@@ -47,25 +47,25 @@ class TPackPicture {
 TRgba Blend(const TRgba& c, double opacity, const TRgba& backdrop);
 
 // RGBA bytes of the back buffer, bottom row first.
-struct TFrame {
+struct TFramePixels {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Rgba;
 
   const uint8_t* At(int x, int y) const { return &Rgba[(static_cast<size_t>(y) * Width + x) * 4]; }
 };
-TFrame ReadFrame(I3dContext& context, int width, int height);
+TFramePixels ReadFrame(I3dContext& context, int width, int height);
 
 // Whether every byte of a depth or stencil read-back is value; the failure names how many are not.
 testing::AssertionResult AllBytesAre(const std::vector<uint8_t>& bytes, uint8_t value);
 
 // Whether every pixel's red, green and blue are within tolerance (of 255) of expected(x, y);
 // the failure names how many differ and the first few.
-testing::AssertionResult FrameMatches(const TFrame& frame, const std::function<TRgba(int x, int y)>& expected,
+testing::AssertionResult FrameMatches(const TFramePixels& frame, const std::function<TRgba(int x, int y)>& expected,
                                       int tolerance);
 
 // FrameMatches over the pixels for which expected has a colour only; at least minimum of them
 // must be compared.
-testing::AssertionResult FrameMatchesWhereKnown(const TFrame& frame,
+testing::AssertionResult FrameMatchesWhereKnown(const TFramePixels& frame,
                                                 const std::function<std::optional<TRgba>(int x, int y)>& expected,
                                                 int tolerance, int minimum);

@@ -131,6 +131,36 @@ TMatrix4d TMatrix4d::operator*(const TMatrix4d& other) const {
   return r;
 }
 
+TMatrix4d TMatrix4d::RigidInverse() const {
+  TMatrix4d r = Identity();
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) r.M[column * 4 + row] = M[row * 4 + column];
+  const TPoint3 back = r.Turn({M[12], M[13], M[14]});
+  r.M[12] = -back.X;
+  r.M[13] = -back.Y;
+  r.M[14] = -back.Z;
+  return r;
+}
+
+TPoint3 TMatrix4d::Apply(const TPoint3& p) const {
+  const TPoint3 v = Turn(p);
+  return {v.X + M[12], v.Y + M[13], v.Z + M[14]};
+}
+
+TPoint3 TMatrix4d::Turn(const TPoint3& v) const {
+  return {M[0] * v.X + M[4] * v.Y + M[8] * v.Z, M[1] * v.X + M[5] * v.Y + M[9] * v.Z,
+          M[2] * v.X + M[6] * v.Y + M[10] * v.Z};
+}
+
+void ToWindow(const TMatrix4d& transform, const TPoint3& p, int width, int height, double& x, double& y) {
+  const double* m = transform.M;
+  const double cx = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
+  const double cy = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
+  const double cw = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
+  x = (cx / cw + 1) / 2 * width;
+  y = (cy / cw + 1) / 2 * height;
+}
+
 TMatrix4d CameraTimes(const TMatrix4d& model, int width, int height) {
   return TMatrix4d::Perspective(60, static_cast<double>(width) / height, 0.1, 1000) *
          TMatrix4d::Translation(0, 0, -9) * model;
@@ -171,18 +201,11 @@ bool TWindowBox::Holds(double x, double y, double margin) const {
 
 TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<uint32_t>& indices,
                       const TMatrix4d& transform, int width, int height) {
-  const auto toWindow = [&](const TPoint3& p, double& x, double& y) {
-    const double* m = transform.M;
-    const double cx = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
-    const double cy = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
-    const double cw = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
-    x = (cx / cw + 1) / 2 * width;
-    y = (cy / cw + 1) / 2 * height;
-  };
   TWindowBox box;
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     double x[3], y[3];
-    for (int corner = 0; corner < 3; ++corner) toWindow(positions.at(indices[t + corner]), x[corner], y[corner]);
+    for (int corner = 0; corner < 3; ++corner)
+      ToWindow(transform, positions.at(indices[t + corner]), width, height, x[corner], y[corner]);
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area <= 0) continue;
     for (int corner = 0; corner < 3; ++corner) box.Include(x[corner], y[corner]);
@@ -190,7 +213,7 @@ TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<u
   return box.Clipped(width, height);
 }
 
-bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance) {
+bool PixelDiffers(const TFramePixels& a, const TFramePixels& b, int x, int y, int tolerance) {
   const uint8_t* p = a.At(x, y);
   const uint8_t* q = b.At(x, y);
   for (int c = 0; c < 3; ++c)
@@ -198,7 +221,7 @@ bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance)
   return false;
 }
 
-TWindowBox DifferenceBox(const TFrame& frame, const TFrame& without, int tolerance) {
+TWindowBox DifferenceBox(const TFramePixels& frame, const TFramePixels& without, int tolerance) {
   TWindowBox box;
   for (int y = 0; y < frame.Height; ++y)
     for (int x = 0; x < frame.Width; ++x)

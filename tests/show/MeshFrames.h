@@ -36,7 +36,15 @@ struct TMatrix4d {
   // As gluPerspective.
   static TMatrix4d Perspective(double fovY, double aspect, double zNear, double zFar);
   TMatrix4d operator*(const TMatrix4d& other) const;
+  // The inverse of a matrix made of rotations and translations only.
+  TMatrix4d RigidInverse() const;
+  // The point (w = 1) and the direction (w = 0) under the matrix.
+  TPoint3 Apply(const TPoint3& p) const;
+  TPoint3 Turn(const TPoint3& v) const;
 };
+
+// Window coordinates (y up) of point p under transform, in a window of width x height.
+void ToWindow(const TMatrix4d& transform, const TPoint3& p, int width, int height, double& x, double& y);
 
 // The camera part's projection and view for a window of width x height, times model.
 TMatrix4d CameraTimes(const TMatrix4d& model, int width, int height);
@@ -60,10 +68,10 @@ TWindowBox VisibleBox(const std::vector<TPoint3>& positions, const std::vector<u
                       const TMatrix4d& transform, int width, int height);
 
 // Whether pixel (x, y) of a differs from b by more than tolerance in red, green or blue.
-bool PixelDiffers(const TFrame& a, const TFrame& b, int x, int y, int tolerance);
+bool PixelDiffers(const TFramePixels& a, const TFramePixels& b, int x, int y, int tolerance);
 
 // The box of the pixels (each a unit square) in which frame differs from without.
-TWindowBox DifferenceBox(const TFrame& frame, const TFrame& without, int tolerance);
+TWindowBox DifferenceBox(const TFramePixels& frame, const TFramePixels& without, int tolerance);
 
 // Whether the drawn box matches the expected one: nothing drawn outside it (beyond outer
 // pixels) and drawing up to each of its edges (within inner pixels); both empty also match.

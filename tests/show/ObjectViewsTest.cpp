@@ -1,7 +1,8 @@
 // The object parts on the player: each view, at times of its window, changes the frame just
 // where its transform puts the mesh; the textured view's colours and its wireframe copy; the
-// faint view's additive drawing through whatever depth is there; the state every view leaves;
-// the buffers and textures the parts load.
+// faint view's additive drawing through whatever depth is there; the lit views' colours worked
+// out from their material, the light and their texture; the state every view leaves; the
+// buffers and textures the parts load.
 #include "show/Parts/ObjectViews.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Components/core/Korvo3dLists.h"
 #include "Components/images/FlexibleLoader.h"
 #include "Components/images/TextureImage.h"
 #include "Components/opengl/newOpenGL.h"
@@ -133,7 +137,7 @@ TEST_P(ObjectViewDrawTest, EachFrameDiffersFromTheFrameWithoutTheViewJustWhereTh
   player_->AddPart(view.Make(), kStart, kStart + kLength);
   const std::vector<TShot> shots = ShotsWithout(view.Times);
   ASSERT_EQ(shots.size(), view.Times.size() + 1);
-  const TFrame& without = shots[0].Frame;
+  const TFramePixels& without = shots[0].Frame;
   EXPECT_TRUE(FrameMatches(without, [](int, int) { return kBackdrop; }, 1));
 
   int seen = 0;
@@ -199,7 +203,7 @@ TEST_F(ObjectViewsTest, TheTexturedViewIsTwiceTheDetailTimesTheEnvironmentWithWh
     const double L = shots[i].Time - kStart;
     SCOPED_TRACE(L);
     const TWindowBox solidBox = Expected(mesh.Positions, mesh.Indices, TexturedModel(L));
-    const TFrame& frame = shots[i].Frame;
+    const TFramePixels& frame = shots[i].Frame;
     int solidPixels = 0, linesBeyond = 0, other = 0;
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
@@ -224,8 +228,8 @@ TEST_F(ObjectViewsTest, TheFaintViewAddsItsColourThroughWhateverDepthIsThere) {
   Add<TObjectView3>(kStart, kStart + kLength);
   const std::vector<TShot> shots = ShotsWithout({15.0});
   ASSERT_EQ(shots.size(), 2u);
-  const TFrame& frame = shots[1].Frame;
-  const TFrame& without = shots[0].Frame;
+  const TFramePixels& frame = shots[1].Frame;
+  const TFramePixels& without = shots[0].Frame;
   int brighter = 0, darker = 0;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
@@ -240,6 +244,141 @@ TEST_F(ObjectViewsTest, TheFaintViewAddsItsColourThroughWhateverDepthIsThere) {
     }
   EXPECT_GT(brighter, 0);
   EXPECT_EQ(darker, 0);
+}
+
+// Squares facing the camera 10 units in front of it, each with a normal of its own at all four
+// corners; centres and normals in eye space. GL's first light shines from the viewer along -z
+// and the viewer counts as far away, so n.L = n.H = n_z and each square has one colour.
+struct TFacet {
+  double X, Y;
+  TPoint3 Normal;
+};
+
+TPoint3 Tilted(double nz, double towards) {
+  const double side = std::sqrt(1 - nz * nz);
+  return {side * std::cos(towards), side * std::sin(towards), nz};
+}
+
+const TFacet kFacets[] = {
+    {-2.5, 1.25, Tilted(0.99, 0.3)}, {0, 1.25, Tilted(0.95, 2.0)},  {2.5, 1.25, Tilted(0.85, -1.0)},
+    {-2.5, -1.25, Tilted(0.6, 4.0)}, {0, -1.25, Tilted(0.3, 1.0)}, {2.5, -1.25, Tilted(-0.4, 0.5)},
+};
+constexpr double kFacetHalf = 1.0;
+constexpr double kFacetDepth = -10.0;
+
+// A mesh of the facets for a part whose own transform is model: positions and normals taken
+// back through the camera and model into the part's coordinates.
+void BuildFacetMesh(I3dDevice& device, const M& model, TRef<I3dObjectBuffer>& buffer, TRef<I3dFaceList>& faces) {
+  const M back = model.RigidInverse() * M::Translation(0, 0, 9);
+  const int32_t vertices = 4 * static_cast<int32_t>(std::size(kFacets));
+  device.CreateObjectBuffer(0, buffer);
+  TRef<I3dVertexBuffer> positions, normals;
+  TRef<I3dIndexBuffer> indices;
+  buffer->CreateVertexBuffer(vertices, 1, 2, nullptr, positions);
+  buffer->CreateVertexBuffer(vertices, 1, 2, nullptr, normals);
+  buffer->CreateIndexBuffer(vertices / 4 * 6, nullptr, indices);
+  auto* p = static_cast<float*>(positions->GetMemory());
+  auto* n = static_cast<float*>(normals->GetMemory());
+  auto* index = static_cast<uint32_t*>(indices->GetMemory());
+  uint32_t v = 0;
+  for (const TFacet& f : kFacets) {
+    // Counter-clockwise as the camera sees it: front faces.
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners) {
+      const TPoint3 at = back.Apply({f.X + corner[0] * kFacetHalf, f.Y + corner[1] * kFacetHalf, kFacetDepth});
+      const TPoint3 normal = back.Turn(f.Normal);
+      for (double c : {at.X, at.Y, at.Z}) *p++ = static_cast<float>(c);
+      for (double c : {normal.X, normal.Y, normal.Z}) *n++ = static_cast<float>(c);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) *index++ = v + i;
+    v += 4;
+  }
+  faces = TRef<I3dFaceList>(new T3dFaceList);
+  faces->AddPrimitives(0, vertices / 4 * 6, ptTriangles, 0);
+  buffer->UpdateBuffers();
+}
+
+// A lit view's look: its material, the texture on unit 1, how it meets the frame.
+struct TLitCase {
+  const char* Name;
+  TRef<IDemoPart> (*Make)();
+  M (*Model)(double L);
+  TRgba Material;  // diffuse and specular
+  double Shininess;
+  bool Textured;   // the environment on unit 1, here a texture of one colour made by the test
+  bool Additive;   // added to the frame
+};
+
+// What the fixed-function pipeline makes of a facet: the default ambient (0.2 of the scene
+// times the material's default 0.2) plus the diffuse colour times n.L, clamped, times the
+// texture; then the separate specular colour times (n.H)^shininess added.
+TRgba LitColour(const TLitCase& view, const TPoint3& normal, const TRgba& texture, const TRgba& under) {
+  const double facing = std::max(normal.Z, 0.0);
+  const double highlight = facing > 0 ? std::pow(normal.Z, view.Shininess) : 0.0;
+  const auto channel = [&](double material, double texel, double below) {
+    const double primary = std::min(1.0, 0.04 + material * facing);
+    const double lit = std::min(1.0, primary * (view.Textured ? texel : 1.0) + std::min(1.0, material * highlight));
+    return view.Additive ? std::min(1.0, below + lit) : lit;
+  };
+  return {channel(view.Material.R, texture.R, under.R), channel(view.Material.G, texture.G, under.G),
+          channel(view.Material.B, texture.B, under.B), 1};
+}
+
+TEST_F(ObjectViewsTest, EachLitViewsFacetsTakeTheColourItsMaterialAndTextureGive) {
+  const TLitCase views[] = {
+      {"TObjectView2", TDemoPart::NewPart<TObjectView2>, RisingModel, {1, 1, 1, 1}, 40, true, false},
+      {"TObjectView4", TDemoPart::NewPart<TObjectView4>, SlidingModel, {1, 1, 1, 1}, 40, true, false},
+      {"TObjectView3", TDemoPart::NewPart<TObjectView3>, FaintModel, {0.03, 0.01, 0.04, 1}, 1, false, true},
+  };
+  const uint8_t environment[3] = {204, 153, 102};
+  const TRgba texture{environment[0] / 255.0, environment[1] / 255.0, environment[2] / 255.0, 1};
+  constexpr double kWindow = 10, kLocal = 5;
+
+  AddCameraAndBackdrop();
+  I3dDevice& device = *player_->GetDevice();
+  std::vector<double> times;
+  for (size_t i = 0; i < std::size(views); ++i) {
+    const TLitCase& view = views[i];
+    const double start = kStart + kWindow * static_cast<double>(i);
+    const TRef<IDemoPart> part = view.Make();
+    player_->AddPart(part, static_cast<float>(start), static_cast<float>(start + kWindow));
+    const M model = view.Model(kLocal);
+    if (auto* rising = dynamic_cast<TObjectView2*>(part.Get())) {
+      BuildFacetMesh(device, model, rising->ObjectBuffer, rising->FaceList);
+      rising->EnvTexture = PlainTexture(device, environment);
+    } else if (auto* sliding = dynamic_cast<TObjectView4*>(part.Get())) {
+      BuildFacetMesh(device, model, sliding->ObjectBuffer, sliding->FaceList);
+      sliding->EnvTexture = PlainTexture(device, environment);
+    } else if (auto* faint = dynamic_cast<TObjectView3*>(part.Get())) {
+      BuildFacetMesh(device, model, faint->ObjectBuffer, faint->FaceList);
+    }
+    times.push_back(start + kLocal);
+  }
+  TFrameProbe* probe = RunThrough(times);
+  ASSERT_EQ(probe->Shots.size(), std::size(views));
+
+  const M projection = M::Perspective(60, static_cast<double>(width_) / height_, 0.1, 1000);
+  for (size_t i = 0; i < std::size(views); ++i) {
+    const TLitCase& view = views[i];
+    SCOPED_TRACE(view.Name);
+    // Inside a facet, two pixels in from its edges, its colour; beyond its edges by two pixels
+    // the backdrop; the edges themselves are not compared.
+    const auto expected = [&](int x, int y) -> std::optional<TRgba> {
+      const double px = x + 0.5, py = y + 0.5;
+      bool nearEdge = false;
+      for (const TFacet& f : kFacets) {
+        double x0, y0, x1, y1;
+        ToWindow(projection, {f.X - kFacetHalf, f.Y - kFacetHalf, kFacetDepth}, width_, height_, x0, y0);
+        ToWindow(projection, {f.X + kFacetHalf, f.Y + kFacetHalf, kFacetDepth}, width_, height_, x1, y1);
+        if (px > x0 + 2 && px < x1 - 2 && py > y0 + 2 && py < y1 - 2)
+          return LitColour(view, f.Normal, texture, kBackdrop);
+        nearEdge = nearEdge || (px > x0 - 2 && px < x1 + 2 && py > y0 - 2 && py < y1 + 2);
+      }
+      if (nearEdge) return std::nullopt;
+      return kBackdrop;
+    };
+    EXPECT_TRUE(FrameMatchesWhereKnown(probe->Shots[i].Frame, expected, 3, width_ * height_ / 2));
+  }
 }
 
 // The state a view leaves for the parts after it.

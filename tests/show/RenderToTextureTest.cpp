@@ -179,7 +179,8 @@ class TDepthAndCulling : public TDemoPart {
 // tolerance of the same pixel of want. The render texture repeats, so its filtering takes the
 // opposite edge into the frame's outer rows and columns, up to border pixels in: those are left
 // out.
-testing::AssertionResult FramesAgree(const TFrame& got, const TFrame& want, int tolerance, int radius, int border) {
+testing::AssertionResult FramesAgree(const TFramePixels& got, const TFramePixels& want, int tolerance, int radius,
+                                     int border) {
   int outside = 0, unlike = 0;
   std::ostringstream first;
   for (int y = border; y < got.Height - border; ++y)
@@ -225,8 +226,8 @@ TEST_F(RenderToTextureTest, AFrameThroughTheBufferMatchesTheFrameDrawnStraight) 
   Add<TTxunWrap>(50, 100);
   TFrameProbe* probe = RunThrough({0.0, 50.0});
   ASSERT_EQ(probe->Shots.size(), 2u);
-  const TFrame& straight = probe->Shots[0].Frame;
-  const TFrame& wrapped = probe->Shots[1].Frame;
+  const TFramePixels& straight = probe->Shots[0].Frame;
+  const TFramePixels& wrapped = probe->Shots[1].Frame;
 
   // The straight frame shows what the test drew: red over green where they overlap, no blue.
   const auto count = [&](int r, int g, int b) {

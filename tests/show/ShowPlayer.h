@@ -28,7 +28,7 @@ class TFiller : public TDemoPart {
 // The frame, the two matrices, depth and stencil as a frame left them, before the swap.
 struct TShot {
   double Time = 0;
-  TFrame Frame;
+  TFramePixels Frame;
   float Projection[16] = {};
   float ModelView[16] = {};
   std::vector<uint8_t> Depth;    // one byte per pixel, 0..255 over the depth range

@@ -91,14 +91,20 @@ void Settle() {
   }
 }
 
+void HoldServer(bool hold) {
+  if (hold) {
+    XGrabServer(fl_display);
+  } else {
+    XUngrabServer(fl_display);
+  }
+  XSync(fl_display, False);
+}
+
 void WithServerGrabbed(const std::function<void()>& action) {
   // Released however the action ends.
   struct TGrab {
     TGrab() { XGrabServer(fl_display); }
-    ~TGrab() {
-      XUngrabServer(fl_display);
-      XSync(fl_display, False);
-    }
+    ~TGrab() { HoldServer(false); }
   } grab;
   action();
 }
@@ -238,6 +244,36 @@ unsigned MiddlePixel(unsigned long xwindow) {
   colour.pixel = pixel;
   XQueryColor(fl_display, attributes.colormap, &colour);
   return unsigned(colour.red >> 8) << 16 | unsigned(colour.green >> 8) << 8 | unsigned(colour.blue >> 8);
+}
+
+TWindowPixels WindowPixels(unsigned long xwindow) {
+  TWindowPixels pixels;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(fl_display, xwindow, &attributes)) return pixels;
+  XImage* image = XGetImage(fl_display, xwindow, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  // A channel's bits as a byte, from the visual's mask of it.
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+  };
+  pixels.Width = attributes.width;
+  pixels.Height = attributes.height;
+  pixels.Rgb.reserve(size_t(pixels.Width) * size_t(pixels.Height) * 3);
+  for (int y = 0; y < pixels.Height; ++y)
+    for (int x = 0; x < pixels.Width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels.Rgb.push_back(channel(pixel, image->red_mask));
+      pixels.Rgb.push_back(channel(pixel, image->green_mask));
+      pixels.Rgb.push_back(channel(pixel, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return pixels;
 }
 
 void ExposeWindow(unsigned long xwindow) {

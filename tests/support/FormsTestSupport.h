@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -29,6 +30,10 @@ void Settle();
 // Runs action with the X server grabbed: meanwhile it serves no other client, so no window of
 // another test comes over this one's or leaves it, and what this test sees is its own doing.
 void WithServerGrabbed(const std::function<void()>& action);
+// Grabs the server for this test, or lets it go: while grabbed it serves no other client, so
+// what this test's windows show stays its own until it lets go (WithServerGrabbed, across
+// whatever runs in between).
+void HoldServer(bool hold);
 // Waits until the server has handled everything sent so far; dispatches nothing, so what it
 // sent back waits for the next dispatch.
 void Sync();
@@ -61,6 +66,12 @@ bool GlCapableVisual(unsigned long xwindow);
 // Fills the window with an RGB colour, and reads the pixel at its middle as 0xRRGGBB.
 void FillWindow(unsigned long xwindow, unsigned rgb);
 unsigned MiddlePixel(unsigned long xwindow);
+// The window's pixels as the server has them: red, green, blue bytes, rows top first.
+struct TWindowPixels {
+  int Width = 0, Height = 0;
+  std::vector<unsigned char> Rgb;
+};
+TWindowPixels WindowPixels(unsigned long xwindow);
 // Makes the server send an exposure of all of the window (its contents stay as they are).
 void ExposeWindow(unsigned long xwindow);
 // Raises the window above the others.
