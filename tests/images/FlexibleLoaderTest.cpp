@@ -10,6 +10,7 @@
 
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/images/AllocationWatch.h"
 #include "tests/images/PackFixtures.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
@@ -173,6 +174,30 @@ TEST_F(FlexibleLoaderTest, AnEntryThatCannotBeExtractedFailsTheOpening) {
   TFlexibleStream::SetLoadMode(lmPackage);
   EXPECT_RAISES(TFlexibleStream{"Data\\Short.tga"}, Exception, "Couldn't open the file named Data\\Short.tga");
   LoaderSettings.Archive = held;
+}
+
+// An entry declaring 2 GB in a pack of about a kilobyte fails its opening before memory is
+// reserved for it: no allocation of more than the pack's bytes can give is even asked for.
+TEST_F(FlexibleLoaderTest, AnEntryDeclaringMoreThanItsPackCanGiveReservesNothingForIt) {
+  for (bool packedToo : {false, true}) {
+    SCOPED_TRACE(packedToo ? "packed size as large" : "packed size as written");
+    const std::string pack = PackWithAHugeEntry(packedToo);
+    TMemoryStream source;
+    source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));
+    TZLBArchive archive(nullptr);
+    archive.OpenFromStream(&source);
+    TZLBArchive* const held = LoaderSettings.Archive;
+    LoaderSettings.Archive = &archive;
+    TFlexibleStream::SetLoadMode(lmPackage);
+    {
+      TAllocationWatch watch(64 << 20);
+      EXPECT_RAISES(TFlexibleStream{"huge.tga"}, Exception, "Couldn't open the file named huge.tga");
+      EXPECT_LE(watch.Largest(), 1032 * pack.size());
+    }
+    TFlexibleStream fine("fine.txt");
+    EXPECT_EQ(ReadAll(fine), "all there");
+    LoaderSettings.Archive = held;
+  }
 }
 
 TEST_F(FlexibleLoaderTest, LoggingWritesModeArchiveAndTheFirstRead) {
