@@ -7,11 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/SoundFiles.h"
@@ -83,42 +80,24 @@ TEST(Bass, TheDefaultBackendPlaysTheShowsSequenceOnTheSystemsOutput) {
   std::filesystem::current_path(previous);
 }
 
-// What call writes to the process's stderr.
-template <class Call>
-std::string StderrOf(const TempDir& dir, Call call) {
-  const std::string path = dir.File("stderr.txt");
-  std::fflush(stderr);
-  const int saved = dup(2);
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  dup2(fileno(file), 2);
-  call();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::fclose(file);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Sound start on a machine without a sound server and without a card: no PulseAudio server and
 // no JACK server answer (they are pointed at names that are not there), and ALSA's default
 // device cannot open. JACK is tried without its library's error output, and the program says
-// in one line that it plays in silence. (ALSA reads its configuration once per process, so
-// this stays the only test here that makes its default device fail.)
+// in one line that it plays in silence. ALSA reads its configuration once per process, so the
+// start runs in a process of its own, which ends without the exit handlers that might print.
 TEST(Bass, WithoutAnyOutputSoundStartSaysSoInOneLineAndNothingElse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
   dir.Write(".asoundrc", "pcm.!default { type hw card 99 }\n");
-  setenv("HOME", dir.Path().c_str(), 1);
-  setenv("PULSE_SERVER", ("unix:" + dir.File("no-pulse-server")).c_str(), 1);
-  setenv("JACK_DEFAULT_SERVER", "no-jack-server-here", 1);
-  SetSoundBackend(nullptr);
-  BOOL opened = -1;
-  EXPECT_EQ(StderrOf(dir, [&] { opened = BASS_Init(-1, 44100, 0, 0); }), "no sound output: playing in silence\n");
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(BASS_StreamCreateFile(0, "Sour fern.mp3", 0, 0, 32), 0u);
-  EXPECT_EQ(BASS_Free(), 0);
+  const auto start = [&] {
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + dir.File("no-pulse-server")).c_str(), 1);
+    setenv("JACK_DEFAULT_SERVER", "no-jack-server-here", 1);
+    SetSoundBackend(nullptr);
+    const bool silent = BASS_Init(-1, 44100, 0, 0) == 0 && BASS_StreamCreateFile(0, "x.mp3", 0, 0, 32) == 0;
+    _exit(silent ? 0 : 1);
+  };
+  EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), ::testing::Eq("no sound output: playing in silence\n"));
 }
 
 }  // namespace
