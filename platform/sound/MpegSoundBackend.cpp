@@ -28,7 +28,8 @@ namespace {
 constexpr int kDefaultDevice = -1;
 constexpr size_t kBlockBytes = 16384;
 // out123's own list would also try network and portable-layer outputs, one of which waits
-// seconds for a server that is not there. JACK comes last, and only with libjack kept quiet.
+// seconds for a server that is not there. JACK comes last, only when its server runs, and with
+// libjack kept quiet.
 constexpr const char* kSystemOutputs = "pulse,alsa";
 constexpr const char* kJackOutput = "jack";
 
@@ -36,6 +37,7 @@ constexpr const char* kJackOutput = "jack";
 bool OpenOutput(out123_handle* output, const std::string& driver, const char* device) {
   if (!driver.empty()) return out123_open(output, driver.c_str(), device) == OUT123_OK;
   if (out123_open(output, kSystemOutputs, device) == OUT123_OK) return true;
+  if (!JackServerRuns()) return false;
   const TQuietJack quiet;
   return out123_open(output, kJackOutput, device) == OUT123_OK;
 }

@@ -3,8 +3,12 @@
 #include "platform/sound/QuietJack.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -14,6 +18,14 @@ using TSetHandler = void (*)(TMessageHandler);
 void Drop(const char*) {}
 
 }  // namespace
+
+bool JackServerRuns() {
+  const char* server = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string socket = "/dev/shm/jack_" + std::string(server != nullptr && *server != '\0' ? server : "default") +
+                             "_" + std::to_string(getuid()) + "_0";
+  struct stat found {};
+  return stat(socket.c_str(), &found) == 0 && S_ISSOCK(found.st_mode);
+}
 
 TQuietJack::TQuietJack() : library_(dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL)) {
   if (!library_) return;
