@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sound/QuietJack.h"
+#include "platform/sound/JackFallback.h"
 
 struct TMpegSoundBackend::TStream {
   mpg123_handle* decoder = nullptr;

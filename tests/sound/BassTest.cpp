@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/sound/QuietJack.h"
+#include "platform/sound/JackFallback.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/RecordingSoundBackend.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,7 @@
-// libjack's message handlers, set through the library loaded at run time: the program does not
-// link libjack, which is there only where out123's JACK module is.
-#include "platform/sound/QuietJack.h"
+// The JACK server's socket, and libjack's message handlers, set through the library loaded at
+// run time: the program does not link libjack, which is there only where out123's JACK module
+// is.
+#include "platform/sound/JackFallback.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
