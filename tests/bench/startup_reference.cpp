@@ -165,7 +165,7 @@ bool HasExtension(const char* name) {
   return false;
 }
 
-// Uploads the picture into a new texture, filtered and clamped as the show's pictures are; a
+// Uploads the picture into a new texture, filtered as the show's pictures are; a
 // mipmapped one gets its chain from the driver or from GLU.
 GLuint Upload(const TPicture& picture, bool mipmapped, bool driverMipmaps) {
   GLuint texture = 0;
