@@ -10,9 +10,11 @@
 #               the replay's, per part window of the timeline (goal: within 1.10).
 #   start-up    From the click on "Run !" to the end of the first timeline frame, in the timed
 #               run and in --startup-runs short runs (Esc after that frame), against
-#               startup_reference (tests/bench) doing the plain work on the same pack: a GLX
-#               window and context, every entry inflated with zlib, every picture read bare or
-#               decoded with libjpeg, uploaded with glTexImage2D, one frame (goal: within 1.15).
+#               startup_reference (tests/bench) doing the show's work after the click with the
+#               libraries alone on the same pack, inflated before its clock starts: a GLX window
+#               and context, every picture read bare or decoded with libjpeg and uploaded, the
+#               same four mipmap chains made the engine's way, the loading picture drawn before
+#               and in the first frame (goal: within 1.15).
 #   memory      The timed run's peak resident memory beside the bytes of the decoded pictures.
 #
 # How the tracer sees a program that loads libGL at run time. The engine's binding opens

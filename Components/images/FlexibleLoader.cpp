@@ -1,7 +1,6 @@
 // The asset stream and the loader settings.
 #include "Components/images/FlexibleLoader.h"
 
-#include "platform/rtl/Checked.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -68,10 +67,8 @@ void TFlexibleStream::Open() {
           break;
         }
       }
-      TZLBEntry entry;
-      archive->GetEntry(index, entry);
       auto memory = std::make_unique<TMemoryStream>();
-      memory->SetSize(RangeChecked<int32_t>(entry.Size));
+      memory->SetSize(archive->SizeToReserve(index));
       archive->ExtractToStream(*memory, index);
       memory->SetPosition(0);
       Inner = std::move(memory);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Components/images/ZLIBArchive.h"
-#include "platform/rtl/Checked.h"
 
 TPackReadAhead::TPackReadAhead(std::unique_ptr<TStream> pack, int32_t entryCount, bool checkCRC)
     : pack_(std::move(pack)),
@@ -43,10 +42,8 @@ void TPackReadAhead::Work(std::stop_token stop, bool checkCRC) {
     }
     std::unique_ptr<TMemoryStream> bytes;
     try {
-      TZLBEntry entry;
-      archive.GetEntry(static_cast<int32_t>(i), entry);
       bytes = std::make_unique<TMemoryStream>();
-      bytes->SetSize(RangeChecked<int32_t>(entry.Size));
+      bytes->SetSize(archive.SizeToReserve(static_cast<int32_t>(i)));
       archive.ExtractEntry(static_cast<int32_t>(i), *bytes);
       bytes->SetPosition(0);
     } catch (...) {

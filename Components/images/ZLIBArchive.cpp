@@ -23,6 +23,8 @@ namespace {
 
 constexpr int32_t kPiece = 4096;
 constexpr int32_t kCRCBlock = 10240;
+// The most bytes deflate data can inflate to per byte: a 258-byte match in under 2 bits.
+constexpr int64_t kMostInflatedPerByte = 1032;
 
 const char* const kCorrupted = "The archive file appears to be corrupted";
 const char* const kBadDirectory = "Unable to read archive file list";
@@ -218,12 +220,34 @@ bool TZLBArchive::ExtractEntry(int32_t index, TStream& stream) {
   return true;
 }
 
+int32_t TZLBArchive::SizeToReserve(int32_t index) {
+  TZLBEntry entry;
+  GetEntry(index, entry);
+  const int64_t most = MostBytesOf(entry);
+  if (entry.Stored == 0 && entry.Size > most) throw Exception(Format("File (%d) is corrupt", index));
+  return static_cast<int32_t>(std::min<int64_t>(entry.Size, most));
+}
+
+// The packed bytes lie between the entry's offset and the source's end; deflate data gives at
+// most kMostInflatedPerByte bytes per byte, stored data one.
+int64_t TZLBArchive::MostBytesOf(const TZLBEntry& entry) {
+  int64_t held = 0;
+  try {
+    held = std::max<int64_t>(0, static_cast<int64_t>(SourceStream->GetSize()) - entry.Offset);
+  } catch (...) {
+  }
+  const int64_t packed = std::min<int64_t>(entry.PackedSize, held);
+  return std::min<int64_t>(packed * (entry.Stored != 0 ? 1 : kMostInflatedPerByte), INT32_MAX);
+}
+
 // Copies entry's Size bytes to target in pieces. Every piece must arrive whole: data that
 // starts or ends outside the source, or a damaged or cut zlib stream, is a corrupt file.
 void TZLBArchive::ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& target) {
   const auto corrupt = [index] { return Exception(Format("File (%d) is corrupt", index)); };
   std::unique_ptr<TDecompressionStream> zip;
   try {
+    // A Size its deflate data cannot give is found before anything is read.
+    if (entry.Stored == 0 && entry.Size > MostBytesOf(entry)) throw EReadError();
     const int64_t offset = entry.Offset;
     if (offset > SourceStream->GetSize()) throw EReadError();
     SourceStream->Seek(static_cast<int32_t>(offset), soFromBeginning);

@@ -69,6 +69,11 @@ class TZLBArchive : public TComponent {
   int32_t FindFile(const std::string& fileName);
   // Writes entry index's uncompressed bytes to stream at its position.
   bool ExtractEntry(int32_t index, TStream& stream);
+  // What a caller may size its target to before extracting entry index: its Size, but never
+  // more than its packed bytes (as declared, and as far as the source holds them) can give. A
+  // deflated entry that declares more raises "File (n) is corrupt" at once, as its extraction
+  // does; a stored one is left to its extraction, which keeps the bytes it could copy.
+  int32_t SizeToReserve(int32_t index);
   void ExtractToStream(TStream& stream, int32_t index);
   void DoProgress(TObject* sender);
   // CRC-32 of the stream's bytes but the last skip; the stream's position is kept.
@@ -113,4 +118,6 @@ class TZLBArchive : public TComponent {
   // order, so that a lookup does not walk and lower-case the whole directory.
   std::unordered_map<std::string, int32_t> EntryIndex_;
   void ExtractPieces(int32_t index, const TZLBEntry& entry, TStream& target);
+  // The most bytes entry's packed bytes can give; 0 when the source cannot say.
+  int64_t MostBytesOf(const TZLBEntry& entry);
 };

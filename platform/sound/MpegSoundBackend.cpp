@@ -6,7 +6,10 @@
 #include <mpg123.h>
 #include <out123.h>
 
+#include <cstdio>
 #include <vector>
+
+#include "platform/sound/JackFallback.h"
 
 struct TMpegSoundBackend::TStream {
   mpg123_handle* decoder = nullptr;
@@ -25,8 +28,19 @@ namespace {
 constexpr int kDefaultDevice = -1;
 constexpr size_t kBlockBytes = 16384;
 // out123's own list would also try network and portable-layer outputs, one of which waits
-// seconds for a server that is not there.
-constexpr const char* kSystemOutputs = "pulse,alsa,jack";
+// seconds for a server that is not there. JACK comes last, only when its server runs, and with
+// libjack kept quiet.
+constexpr const char* kSystemOutputs = "pulse,alsa";
+constexpr const char* kJackOutput = "jack";
+
+// Opens the named driver, or the system's outputs in turn when driver is empty.
+bool OpenOutput(out123_handle* output, const std::string& driver, const char* device) {
+  if (!driver.empty()) return out123_open(output, driver.c_str(), device) == OUT123_OK;
+  if (out123_open(output, kSystemOutputs, device) == OUT123_OK) return true;
+  if (!JackServerRuns()) return false;
+  const TQuietJack quiet;
+  return out123_open(output, kJackOutput, device) == OUT123_OK;
+}
 
 // A decoder for the mp3 file at path giving 16-bit samples at the file's own rate, with its
 // format read from the first frame; null when the file is missing or not decodable.
@@ -60,10 +74,10 @@ BOOL TMpegSoundBackend::Init(int device, DWORD, DWORD, HWND) {
   out123_handle* output = out123_new();
   if (!output) return 0;
   out123_param_int(output, OUT123_FLAGS, OUT123_QUIET);
-  const char* driver = output_.Driver.empty() ? kSystemOutputs : output_.Driver.c_str();
   const char* name = output_.Device.empty() ? nullptr : output_.Device.c_str();
-  if (out123_open(output, driver, name) != OUT123_OK) {
+  if (!OpenOutput(output, output_.Driver, name)) {
     out123_del(output);
+    std::fputs("no sound output: playing in silence\n", stderr);
     return 0;
   }
   {

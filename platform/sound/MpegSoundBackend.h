@@ -1,8 +1,10 @@
 // The default sound backend: mp3 streams decoded by libmpg123 into 16-bit samples and played
 // through libout123 on a thread of the library's own. The output is the system's sound server
-// or card (PulseAudio, which PipeWire also serves, then ALSA, then JACK, through out123's
-// modules) unless another out123 driver and device are named, such as the "wav" writer and a
-// file name, which captures exactly what was played.
+// or card (PulseAudio, which PipeWire also serves, then ALSA, then JACK when its server runs,
+// with libjack's messages dropped, through out123's modules) unless another out123 driver and
+// device are named, such as the "wav" writer and a file name, which captures exactly what was
+// played. When no output opens, Init says so in one line on stderr and the show plays in
+// silence.
 #pragma once
 
 #include <condition_variable>

@@ -14,7 +14,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
+      // A benchmark with arguments is known by its name and them, "BM_Read/24".
+      const std::string& args = r.run_name.args;
+      const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
       const double t = r.GetAdjustedRealTime();
       if (!times_.count(name) || t < times_[name]) times_[name] = t;
     }

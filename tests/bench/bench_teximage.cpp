@@ -1,7 +1,8 @@
 // Loading a 1024 x 512 texture through the texture image, against the plain work it stands
-// for: an uncompressed 24-bit TGA (the kind the data pack holds) against a bare TGA read, and
-// a baseline JPEG against plain libjpeg decoding. Both sides produce the same thing, RGB bytes
-// with the picture's bottom row first, into new memory. Prints the two ratios (goal: within 1.1).
+// for: uncompressed 24- and 32-bit TGAs stored bottom row first (the two kinds the data pack
+// holds) against a bare TGA read, and a baseline JPEG against plain libjpeg decoding. Both
+// sides produce the same thing, RGB or RGBA bytes with the picture's bottom row first, into new
+// memory. Prints the three ratios (goal: within 1.1).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <malloc.h>
@@ -37,23 +38,34 @@ std::vector<uint8_t> Picture() {
   return rgb;
 }
 
+// The picture as an uncompressed TGA of 24 or 32 bits, bottom row stored first, pixels blue,
+// green, red (and alpha, here a gradient of its own, with the descriptor's 8 alpha bits).
+std::string Tga(const std::vector<uint8_t>& rgb, uint8_t bits) {
+  std::string tga = TTgaHeader{.Width = kWidth, .Height = kHeight, .PixelDepth = bits,
+                               .Descriptor = static_cast<uint8_t>(bits == 32 ? 8 : 0)}
+                        .Bytes();
+  for (int32_t y = kHeight - 1; y >= 0; --y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+      tga += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
+      if (bits == 32) tga += static_cast<char>((x + 2 * y) / 8);
+    }
+  return tga;
+}
+
 struct Fixture {
-  std::string tga;
+  std::map<int, std::string> tga;  // by bits per pixel
   std::string jpeg;
-  TMemoryStream tgaStream;
+  std::map<int, TMemoryStream> tgaStream;
   TMemoryStream jpegStream;
 
   Fixture() {
     const std::vector<uint8_t> rgb = Picture();
-    // Uncompressed, bottom row stored first, pixels blue, green, red.
-    tga = TTgaHeader{.Width = kWidth, .Height = kHeight}.Bytes();
-    for (int32_t y = kHeight - 1; y >= 0; --y)
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-        tga += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
-      }
+    for (uint8_t bits : {24, 32}) {
+      tga[bits] = Tga(rgb, bits);
+      tgaStream[bits].WriteBuffer(tga[bits].data(), static_cast<int32_t>(tga[bits].size()));
+    }
     jpeg = CompressJpeg(kWidth, kHeight, rgb, 3, false, 90, false);
-    tgaStream.WriteBuffer(tga.data(), static_cast<int32_t>(tga.size()));
     jpegStream.WriteBuffer(jpeg.data(), static_cast<int32_t>(jpeg.size()));
   }
 };
@@ -63,28 +75,34 @@ Fixture& Data() {
   return f;
 }
 
+// The TGA of state.range(0) bits per pixel through the texture image.
 void BM_TextureImageTga(benchmark::State& state) {
-  Fixture& f = Data();
+  TMemoryStream& tga = Data().tgaStream[static_cast<int>(state.range(0))];
   for (auto _ : state) {
-    f.tgaStream.SetPosition(0);
+    tga.SetPosition(0);
     TRef<I3dImage> image = new T3dImage;
-    image->LoadFromStream(f.tgaStream);
+    image->LoadFromStream(tga);
     benchmark::DoNotOptimize(image->GetData());
   }
 }
 
 // The least a reader must do: check the header, then turn the stored rows' blue, green, red
-// into red, green, blue in new memory (not cleared first: every byte is written), with the
-// conversion the texture image uses too, so the ratio shows the cost of the path around it.
+// (and alpha) into red, green, blue (and alpha) in new memory (not cleared first: every byte is
+// written), with the conversions the texture image uses too, so the ratio shows the cost of
+// the path around them.
 void BM_BareTgaRead(benchmark::State& state) {
-  Fixture& f = Data();
-  const auto* file = reinterpret_cast<const uint8_t*>(f.tga.data());
+  const int bits = static_cast<int>(state.range(0));
+  const auto* file = reinterpret_cast<const uint8_t*>(Data().tga[bits].data());
   for (auto _ : state) {
     const int32_t width = GetU16LE(file + 12);
     const int32_t height = GetU16LE(file + 14);
-    if (file[2] != 2 || file[16] != 24 || (file[17] & 0x20) != 0) state.SkipWithError("not the expected TGA");
-    const std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(width) * height * 3]);
-    SwapRedBlue24(file + 18 + file[0], out.get(), static_cast<size_t>(width) * height);
+    if (file[2] != 2 || file[16] != bits || (file[17] & 0x20) != 0) state.SkipWithError("not the expected TGA");
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[pixels * (bits / 8)]);
+    if (bits == 24)
+      SwapRedBlue24(file + 18 + file[0], out.get(), pixels);
+    else
+      SwapRedBlue32(file + 18 + file[0], out.get(), pixels);
     benchmark::DoNotOptimize(out.get());
   }
 }
@@ -126,8 +144,8 @@ void BM_PlainLibjpeg(benchmark::State& state) {
 
 // Repeated, so that the fastest run of each, the one least disturbed by other work on the
 // machine, can be compared.
-BENCHMARK(BM_TextureImageTga)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_BareTgaRead)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_TextureImageTga)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_BareTgaRead)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_TextureImageJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_PlainLibjpeg)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -141,7 +159,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("texture image TGA / bare TGA read", "BM_TextureImageTga", "BM_BareTgaRead", 1.1);
+  reporter.PrintRatio("texture image TGA / bare TGA read, 24 bits", "BM_TextureImageTga/24", "BM_BareTgaRead/24", 1.1);
+  reporter.PrintRatio("texture image TGA / bare TGA read, 32 bits", "BM_TextureImageTga/32", "BM_BareTgaRead/32", 1.1);
   reporter.PrintRatio("texture image JPEG / plain libjpeg", "BM_TextureImageJpeg", "BM_PlainLibjpeg", 1.1);
   benchmark::Shutdown();
   return 0;

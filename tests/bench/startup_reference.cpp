@@ -1,16 +1,26 @@
-// The plain start-up the show's start-up is measured against (tools/measure-show.sh): a GLX
-// window and context like the show's, then every entry of a data pack inflated with zlib, every
-// TGA picture read bare and every JPEG decoded with libjpeg, each uploaded with glTexImage2D, and
-// one frame presented. Written with the libraries alone, none of the engine's code.
+// The plain start-up the show's start-up is measured against (tools/measure-show.sh), doing the
+// show's work after the click on "Run !": a GLX window and context like the show's, presented
+// cleared; the loading picture read, uploaded, drawn and presented; then every other TGA
+// picture read bare and every JPEG decoded with libjpeg, each uploaded with glTexImage2D; and
+// the first frame of the timeline, which shows the loading picture alone. Like the show, it
+// builds mipmap chains for the two scrolling texts, the logo and the detail map, with the
+// driver's GL_SGIS_generate_mipmap where the context lists it and with gluBuild2DMipmaps
+// otherwise, and it loads the loading picture twice (the loading part is set up before the
+// other parts and again as one of them). Written with the libraries alone, none of the
+// engine's code.
 //   startup_reference PACK [WIDTHxHEIGHT]
 // Prints one line: the total time from the window's creation to the presented frame, its
-// steps, and the bytes of the decoded pictures. The pack file is read before the clock starts,
-// as the show holds its pack in the program file.
+// steps, the mipmap path, and the bytes of the decoded pictures (each picture once). The pack
+// file is read and every entry inflated with zlib before the clock starts: the show holds its
+// pack in the program file and inflates its entries while the start dialog waits.
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +148,81 @@ TPicture ReadJpeg(const std::vector<uint8_t>& file) {
   return p;
 }
 
+// The pictures the show mipmaps: the two scrolling texts, the logo and the detail map.
+bool IsMipmapped(const std::string& name) {
+  for (const char* mipmapped : {"realtext.tga", "realtext1.tga", "marnocklogo.tga", "mf.tga"})
+    if (name == mipmapped) return true;
+  return false;
+}
+
+// Whether the current context lists the extension (a whole word of the extension string).
+bool HasExtension(const char* name) {
+  const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const size_t length = std::strlen(name);
+  for (const char* at = list; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += length) {
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+  }
+  return false;
+}
+
+// Uploads the picture into a new texture, filtered as the show's pictures are; a
+// mipmapped one gets its chain from the driver or from GLU.
+GLuint Upload(const TPicture& picture, bool mipmapped, bool driverMipmaps) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  const GLenum format = picture.Channels == 4 ? GL_RGBA : GL_RGB;
+  const GLint internal = picture.Channels == 4 ? GL_RGBA8 : GL_RGB8;
+  if (mipmapped && !driverMipmaps) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internal, picture.Width, picture.Height, format, GL_UNSIGNED_BYTE,
+                      picture.Pixels.get());
+    return texture;
+  }
+  if (mipmapped) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, picture.Width, picture.Height, 0, format, GL_UNSIGNED_BYTE,
+               picture.Pixels.get());
+  return texture;
+}
+
+// Draws the texture over the whole viewport as the show's picture layers are drawn: its colour,
+// its alpha times a constant opacity, blended over what is there, without depth.
+void DrawPicture(GLuint texture) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-0.5, 0.5, 0.5, -0.5, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLfloat opacity[] = {1, 1, 1, 1};
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, opacity);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(-0.5f, -0.5f);
+  glTexCoord2f(1, 1);
+  glVertex2f(0.5f, -0.5f);
+  glTexCoord2f(1, 0);
+  glVertex2f(0.5f, 0.5f);
+  glTexCoord2f(0, 0);
+  glVertex2f(-0.5f, 0.5f);
+  glEnd();
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+}
+
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -171,9 +256,11 @@ struct TWindow {
     glViewport(0, 0, width, height);
   }
 
-  void Present() {
+  // Clears, draws the picture when there is one, and swaps.
+  void Present(void (*draw)(GLuint) = nullptr, GLuint picture = 0) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (draw != nullptr) draw(picture);
     glXSwapBuffers(display, window);
   }
 };
@@ -184,6 +271,24 @@ std::vector<uint8_t> ReadFile(const char* path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// An entry of the pack, inflated.
+struct TFile {
+  std::string Name;
+  std::vector<uint8_t> Data;
+};
+
+std::vector<TFile> InflateAll(const std::vector<uint8_t>& pack) {
+  std::vector<TFile> files;
+  for (const TEntry& entry : ReadDirectory(pack)) {
+    if (entry.Offset > pack.size() || (entry.Stored && pack.size() - entry.Offset < entry.Size))
+      Fail(entry.Name + " lies outside the pack");
+    files.push_back({entry.Name, entry.Stored ? std::vector<uint8_t>(pack.begin() + entry.Offset,
+                                                                     pack.begin() + entry.Offset + entry.Size)
+                                              : Inflate(pack.data() + entry.Offset, pack.size() - entry.Offset, entry.Size)});
+  }
+  return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +296,7 @@ int main(int argc, char** argv) {
   int width = 648;
   int height = 486;
   if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) Fail("size must be WIDTHxHEIGHT");
-  const std::vector<uint8_t> pack = ReadFile(argv[1]);
+  const std::vector<TFile> files = InflateAll(ReadFile(argv[1]));
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) Fail("cannot open the X display");
 
@@ -200,52 +305,48 @@ int main(int argc, char** argv) {
   window.Present();
   glFinish();
   const double windowMs = MillisecondsSince(start);
+  const bool driverMipmaps = HasExtension("GL_SGIS_generate_mipmap");
 
-  double inflateMs = 0;
   double decodeMs = 0;
   double uploadMs = 0;
   size_t pictures = 0;
   size_t decodedBytes = 0;
-  const std::vector<TEntry> entries = ReadDirectory(pack);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (const TEntry& entry : entries) {
+  // Decodes and uploads the file's picture; 0 when it holds none.
+  const auto load = [&](const TFile& file, bool once) -> GLuint {
     TClock::time_point step = TClock::now();
-    if (entry.Offset > pack.size() || (entry.Stored && pack.size() - entry.Offset < entry.Size))
-      Fail(entry.Name + " lies outside the pack");
-    const std::vector<uint8_t> data =
-        entry.Stored ? std::vector<uint8_t>(pack.begin() + entry.Offset, pack.begin() + entry.Offset + entry.Size)
-                     : Inflate(pack.data() + entry.Offset, pack.size() - entry.Offset, entry.Size);
-    inflateMs += MillisecondsSince(step);
-
-    step = TClock::now();
     TPicture picture;
-    if (EndsWith(entry.Name, ".tga")) picture = ReadTga(data);
-    if (EndsWith(entry.Name, ".jpg")) picture = ReadJpeg(data);
+    if (EndsWith(file.Name, ".tga")) picture = ReadTga(file.Data);
+    if (EndsWith(file.Name, ".jpg")) picture = ReadJpeg(file.Data);
     decodeMs += MillisecondsSince(step);
-    if (picture.Channels == 0) continue;
-
+    if (picture.Channels == 0) return 0;
     step = TClock::now();
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const GLenum format = picture.Channels == 4 ? GL_RGBA : GL_RGB;
-    glTexImage2D(GL_TEXTURE_2D, 0, picture.Channels == 4 ? GL_RGBA8 : GL_RGB8, picture.Width, picture.Height, 0,
-                 format, GL_UNSIGNED_BYTE, picture.Pixels.get());
+    const GLuint texture = Upload(picture, IsMipmapped(file.Name), driverMipmaps);
     uploadMs += MillisecondsSince(step);
     ++pictures;
-    decodedBytes += static_cast<size_t>(picture.Width) * picture.Height * picture.Channels;
-  }
+    if (once) decodedBytes += static_cast<size_t>(picture.Width) * picture.Height * picture.Channels;
+    return texture;
+  };
+
+  const auto loader = std::find_if(files.begin(), files.end(), [](const TFile& f) { return f.Name == "loader.tga"; });
+  if (loader == files.end()) Fail("the pack has no loading picture");
+  TClock::time_point step = TClock::now();
+  const GLuint loading = load(*loader, true);
+  window.Present(DrawPicture, loading);
+  const double loadingMs = MillisecondsSince(step);
+  for (const TFile& file : files) load(file, &file != &*loader);
+
   const TClock::time_point last = TClock::now();
-  window.Present();
+  window.Present(DrawPicture, loading);
   glFinish();
   const double frameMs = MillisecondsSince(last);
   if (glGetError() != GL_NO_ERROR) Fail("a GL call failed");
 
   std::printf(
-      "startup_reference: %.1f ms (window and context %.1f, inflate %.1f, decode %.1f, upload %.1f, first frame %.1f "
-      "ms); %zu entries, %zu pictures, %zu decoded bytes\n",
-      MillisecondsSince(start), windowMs, inflateMs, decodeMs, uploadMs, frameMs, entries.size(), pictures,
-      decodedBytes);
+      "startup_reference: %.1f ms (window and context %.1f, loading picture shown %.1f, decode %.1f, upload %.1f, "
+      "first frame %.1f ms); mipmaps by %s; %zu entries, %zu pictures, %zu decoded bytes\n",
+      MillisecondsSince(start), windowMs, loadingMs, decodeMs, uploadMs, frameMs, driverMipmaps ? "the driver" : "GLU",
+      files.size(), pictures, decodedBytes);
   XCloseDisplay(display);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/packer/PackWriter.h"
+#include "tests/images/PackFixtures.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
   grown.Commit();
   Save(folder, "grown", 1, grown.Bytes());
   Save(folder, "grown-crc", 3, grown.Bytes());
+  // The same pack through the asset stream, the read-ahead and a source not in memory.
+  Save(folder, "grown-asset-stream", 1 | 8, grown.Bytes());
+  Save(folder, "grown-read-ahead", 1 | 16, grown.Bytes());
+  Save(folder, "grown-not-in-memory", 1 | 32, grown.Bytes());
+  Save(folder, "grown-every-way", 1 | 2 | 8 | 16 | 32, grown.Bytes());
+  // An entry declaring 2 GB in a pack of about a kilobyte, opened every way.
+  Save(folder, "huge-entry", 1 | 8 | 16 | 32, PackWithAHugeEntry(false));
 
   TPackWriter raw;
   raw.Add("a.txt", text);

@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/images/AllocationWatch.h"
 #include "tests/images/PackFixtures.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TempDir.h"
 
@@ -29,6 +32,25 @@ std::string ReadAll(TStream& s) {
   s.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   return bytes;
 }
+
+// A pack of the test's own opened in an archive that the loader settings use in package mode
+// while the object lives.
+class TPackInSettings {
+ public:
+  explicit TPackInSettings(const std::string& bytes) : source_(MemoryStreamOf(bytes)), held_(LoaderSettings.Archive) {
+    archive_.OpenFromStream(source_.get());
+    LoaderSettings.Archive = &archive_;
+    TFlexibleStream::SetLoadMode(lmPackage);
+  }
+  ~TPackInSettings() { LoaderSettings.Archive = held_; }
+  TPackInSettings(const TPackInSettings&) = delete;
+  TPackInSettings& operator=(const TPackInSettings&) = delete;
+
+ private:
+  std::unique_ptr<TMemoryStream> source_;
+  TZLBArchive archive_{nullptr};
+  TZLBArchive* held_;
+};
 
 class FlexibleLoaderTest : public ::testing::Test {
  protected:
@@ -162,17 +184,25 @@ TEST_F(FlexibleLoaderTest, AnEntryThatCannotBeExtractedFailsTheOpening) {
   w.Add("short.tga", "a few bytes");
   TPackWriterEntry e = w.Entries()[0];
   e.Size += 100;
-  const std::string pack = PackWithDirectory(w.Bytes(), {e});
-
-  TMemoryStream source;
-  source.WriteBuffer(pack.data(), static_cast<int32_t>(pack.size()));
-  TZLBArchive archive(nullptr);
-  archive.OpenFromStream(&source);
-  TZLBArchive* const held = LoaderSettings.Archive;
-  LoaderSettings.Archive = &archive;
-  TFlexibleStream::SetLoadMode(lmPackage);
+  const TPackInSettings pack(PackWithDirectory(w.Bytes(), {e}));
   EXPECT_RAISES(TFlexibleStream{"Data\\Short.tga"}, Exception, "Couldn't open the file named Data\\Short.tga");
-  LoaderSettings.Archive = held;
+}
+
+// An entry declaring 2 GB in a pack of about a kilobyte fails its opening before memory is
+// reserved for it: no allocation of more than the pack's bytes can give is even asked for.
+TEST_F(FlexibleLoaderTest, AnEntryDeclaringMoreThanItsPackCanGiveReservesNothingForIt) {
+  for (bool packedToo : {false, true}) {
+    SCOPED_TRACE(packedToo ? "packed size as large" : "packed size as written");
+    const std::string bytes = PackWithAHugeEntry(packedToo);
+    const TPackInSettings pack(bytes);
+    {
+      TAllocationWatch watch(64 << 20);
+      EXPECT_RAISES(TFlexibleStream{"huge.tga"}, Exception, "Couldn't open the file named huge.tga");
+      EXPECT_LE(watch.Largest(), 1032 * bytes.size());
+    }
+    TFlexibleStream fine("fine.txt");
+    EXPECT_EQ(ReadAll(fine), "all there");
+  }
 }
 
 TEST_F(FlexibleLoaderTest, LoggingWritesModeArchiveAndTheFirstRead) {

@@ -25,3 +25,15 @@ inline std::string PackWithDirectory(const std::string& data, const std::vector<
   TPackWriter::RefreshTrailerCRC(pack);
   return pack;
 }
+
+// A pack of about a kilobyte whose first entry, "huge.tga", declares 0x7FFFFFF0 bytes (and,
+// with packedToo, as many packed bytes), followed by the intact entry "fine.txt".
+inline std::string PackWithAHugeEntry(bool packedToo) {
+  TPackWriter w;
+  w.Add("huge.tga", "a few bytes");
+  w.Add("fine.txt", "all there");
+  std::vector<TPackWriterEntry> entries = w.Entries();
+  entries[0].Size = 0x7FFFFFF0;
+  if (packedToo) entries[0].PackedSize = 0x7FFFFFF0;
+  return PackWithDirectory(w.Bytes(), entries);
+}

@@ -12,6 +12,7 @@
 #include "Components/images/FlexibleLoader.h"
 #include "assets/packer/PackWriter.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/images/AllocationWatch.h"
 #include "tests/images/PackFixtures.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/Raises.h"
@@ -107,6 +108,23 @@ TEST(PackReadAheadTest, LeavesEntriesItCannotInflateToTheCaller) {
     EXPECT_EQ(ReadAll(*good), "all there");
     EXPECT_EQ(ahead.Take(1), nullptr);
     EXPECT_EQ(ahead.Take(2) != nullptr, c.BadCRCHandedOut);
+  }
+}
+
+// The worker reserves no more for an entry than its packed bytes can give: one declaring 2 GB
+// in a pack of about a kilobyte is left to the caller without memory asked for it.
+TEST(PackReadAheadTest, AnEntryDeclaringMoreThanItsPackCanGiveReservesNothingForIt) {
+  for (bool packedToo : {false, true}) {
+    SCOPED_TRACE(packedToo ? "packed size as large" : "packed size as written");
+    const std::string pack = PackWithAHugeEntry(packedToo);
+    TAllocationWatch watch(64 << 20);
+    TPackReadAhead ahead(MemoryStreamOf(pack), 2, false);
+    ahead.Finish();
+    EXPECT_EQ(ahead.Take(0), nullptr);
+    const std::unique_ptr<TMemoryStream> fine = ahead.Take(1);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(ReadAll(*fine), "all there");
+    EXPECT_LE(watch.Largest(), 1032 * pack.size());
   }
 }
 

@@ -132,6 +132,24 @@ TEST_F(ArchiveTest, OpensAGrownPackAndExtractsEveryEntry) {
   EXPECT_EQ(Extract(2), pack.raw);
 }
 
+// Every entry as the writer packs it reserves its own Size, among them data that deflate packs
+// close to its limit (zeros: about 1,027 bytes per packed byte) and an empty file.
+TEST_F(ArchiveTest, EveryWrittenEntryReservesItsSize) {
+  GrownPack pack;
+  pack.writer.Add("zeros.bin", std::string(4 * 1024 * 1024, '\0'));
+  pack.writer.Add("empty.txt", "");
+  pack.writer.Commit();
+  Open(pack.writer.Bytes());
+  for (int32_t i = 0; i < archive_.EntryCount(); ++i) {
+    TZLBEntry entry;
+    archive_.GetEntry(i, entry);
+    SCOPED_TRACE(entry.Name.Text());
+    EXPECT_EQ(archive_.SizeToReserve(i), static_cast<int32_t>(entry.Size));
+    EXPECT_EQ(Extract(i).size(), entry.Size);
+  }
+  EXPECT_RAISES(archive_.SizeToReserve(archive_.EntryCount()), Exception, "Index out of bounds");
+}
+
 TEST_F(ArchiveTest, ExtractionWritesAtTheTargetsPositionAndNotifies) {
   GrownPack pack;
   Open(pack.writer.Bytes());
@@ -423,6 +441,43 @@ TEST_F(BadEntryTest, DamagedOrCutZlibDataIsCorrupt) {
   ExpectCorrupt(WithEntry(Text(5000), false, [](TPackWriterEntry& e, std::string&) { e.Size += 1; }));
   // Not zlib data at all: the header is wrong.
   ExpectCorrupt(WithEntry(Text(5000), false, [](TPackWriterEntry&, std::string& bytes) { bytes[0] = 0; }));
+}
+
+// Deflate data gives at most 1,032 bytes per packed byte, and the packed bytes lie in the
+// source: a deflated entry declaring more is corrupt before anything is read or reserved.
+TEST_F(BadEntryTest, ADeflatedSizeItsPackedBytesCannotGiveIsCorruptAtOnce) {
+  struct TCase {
+    const char* What;
+    void (*Edit)(TPackWriterEntry&, std::string&);
+  };
+  const TCase cases[] = {
+      {"one byte over 1,032 per packed byte", [](TPackWriterEntry& e, std::string&) { e.Size = e.PackedSize * 1032 + 1; }},
+      {"packed bytes past the source's end",
+       [](TPackWriterEntry& e, std::string&) { e.Size = e.PackedSize = 0x7FFFFFF0; }},
+      {"beyond the 32-bit range", [](TPackWriterEntry& e, std::string&) { e.Size = 0xFFFFFFFF; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Open(WithEntry(Text(5000), false, c.Edit));
+    int reports = 0;
+    archive_.OnProgress = [&](TObject*, const std::string&, int32_t) { ++reports; };
+    EXPECT_RAISES(archive_.SizeToReserve(0), Exception, "File (0) is corrupt");
+    TMemoryStream out;
+    EXPECT_RAISES(archive_.ExtractEntry(0, out), Exception, "File (0) is corrupt");
+    EXPECT_EQ(reports, 0) << "a piece was extracted first";
+    EXPECT_EQ(out.GetSize(), 0);
+    archive_.OnProgress = nullptr;
+  }
+}
+
+// Stored data is copied as far as the source holds it, so its target is reserved no further.
+TEST_F(BadEntryTest, AStoredSizeBeyondTheSourceIsReservedAsFarAsTheSourceGoes) {
+  const std::string pack = WithEntry(Text(10000), true, [](TPackWriterEntry& e, std::string&) {
+    e.Size = 0x7FFFFFF0;
+    e.PackedSize = 0x7FFFFFF0;
+  });
+  Open(pack);
+  EXPECT_EQ(archive_.SizeToReserve(0), static_cast<int32_t>(pack.size()));
 }
 
 TEST_F(BadEntryTest, PartialOutputStaysInTheTarget) {
