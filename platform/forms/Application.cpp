@@ -119,9 +119,12 @@ void TApplication::HandleException() {
   try {
     throw;
   } catch (const Exception& e) {
-    text = e.Message;
-  } catch (...) {
+    text = lastErrorText_ = e.Message;
+  } catch (const std::exception& e) {
     text = CurrentExceptionClassName();
+    lastErrorText_ = text + ": " + e.what();
+  } catch (...) {
+    text = lastErrorText_ = CurrentExceptionClassName();
   }
   ShowErrorBox(text);
 }

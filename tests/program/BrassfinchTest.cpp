@@ -30,8 +30,8 @@ constexpr TPoint kWindowBox{48 + 8, 88 + 8};
 class BrassfinchTest : public ::testing::Test {
  protected:
   // Starts a server of the given size and the program on it, and waits for the dialog.
-  void Start(int width, int height, bool soundtrack = true) {
-    server_ = std::make_unique<TXServer>(width, height);
+  void Start(int width, int height, bool soundtrack = true, const TXServerOptions& options = {}) {
+    server_ = std::make_unique<TXServer>(width, height, options);
     ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
     ASSERT_NE(server_->Connection(), nullptr);
     program_ = std::make_unique<TProgram>(server_.get(), soundtrack);
@@ -196,6 +196,21 @@ TEST_F(BrassfinchTest, ASignalInTheDialogEndsTheProgram) {
   program_->Signal(SIGTERM);
   ASSERT_TRUE(program_->WaitForExit(kPatience)) << "the program did not end";
   EXPECT_EQ(program_->TermSignal(), SIGTERM);
+}
+
+// Without GLX no OpenGL context can be made: "Run !" ends in the error box instead of a crash,
+// the pointer is back over it, and once it is closed the program fails with one line saying why.
+TEST_F(BrassfinchTest, WithoutGlxTheErrorBoxSaysSoAndTheProgramFails) {
+  Start(1024, 768, true, {.glx = false});
+  Key("Return");
+  const unsigned long box = server_->WaitForWindow("Brassfinch", kPatience);
+  ASSERT_NE(box, 0u) << "no error box; the program said: " << program_->ErrorOutput();
+  EXPECT_FALSE(server_->CursorHiddenOver(box));
+  Key("Return");
+  ASSERT_TRUE(program_->WaitForExit(kPatience)) << "the program did not end";
+  EXPECT_EQ(program_->TermSignal(), 0);
+  EXPECT_EQ(program_->ExitCode(), 1);
+  EXPECT_EQ(program_->ErrorOutput(), "Brassfinch: the show could not play: Exception: Cant init glMode\n");
 }
 
 TEST(Brassfinch, WithoutAnXDisplayItSaysSoAndFails) {

@@ -62,7 +62,7 @@ std::string WindowName(Display* display, Window window) {
 
 // ---- the X server ----
 
-TXServer::TXServer(int width, int height) {
+TXServer::TXServer(int width, int height, const TXServerOptions& options) {
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -74,6 +74,7 @@ TXServer::TXServer(int width, int height) {
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x24",
                                    "-nolisten", "tcp", "-noreset"};
+  if (!options.glx) args.insert(args.end(), {"-extension", "GLX"});
   const std::vector<char*> argv = Pointers(args);
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
