@@ -21,3 +21,13 @@ void GiveInputFocus(Fl_Window* window) {
   XSetInputFocus(fl_display, xwindow, RevertToParent, CurrentTime);
   trap.Release();
 }
+
+void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
+  const Window xwindow = XWindowOf(window);
+  const bool gone = xwindow != 0 && fl_xevent && fl_xevent->type == DestroyNotify &&
+                    fl_xevent->xdestroywindow.window == xwindow;
+  if (!gone) return hide();
+  TXErrorTrap trap;
+  hide();
+  trap.Release();
+}

@@ -2,6 +2,8 @@
 // Window) clash with the class library's.
 #pragma once
 
+#include <functional>
+
 class Fl_Window;
 
 // The window's X window, 0 while it is not shown.
@@ -14,3 +16,9 @@ unsigned long XRootWindow();
 // Waits until the shown window is viewable and sets the X input focus on it. A window manager
 // that maps the window later gives it the focus itself, so nothing is waited for then.
 void GiveInputFocus(Fl_Window* window);
+
+// Runs hide, the toolkit's requests that take the window's X window and its back buffer down.
+// While the toolkit takes in the news that the X window was destroyed from outside (by a window
+// manager, xdotool), they find it gone on the server: that is the expected end, and their
+// errors are taken quietly.
+void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide);

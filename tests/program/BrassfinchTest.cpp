@@ -175,6 +175,21 @@ TEST_F(BrassfinchTest, ClosingTheShowsWindowEndsTheShow) {
   ExpectCleanExit();
 }
 
+// A window destroyed from outside (not asked to close) is an expected end too: the show stops,
+// the program ends as after Esc, and the requests that found the window gone say nothing.
+TEST_F(BrassfinchTest, DestroyingTheShowsWindowEndsTheShowQuietly) {
+  Start(1024, 768);
+  Key("Return");
+  const unsigned long show = WaitForShow();
+  ASSERT_NE(show, 0u);
+  Wait(2);
+  ASSERT_TRUE(server_->XdoTool("windowclose " + std::to_string(show)));
+  ExpectCleanExit();
+  const std::string said = program_->ErrorOutput();
+  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Bad"), std::string::npos) << said;
+}
+
 // A signal ends the show as Esc does; the program then ends by that signal.
 TEST_F(BrassfinchTest, SigtermAndSigintEndTheShow) {
   for (const int signal : {SIGTERM, SIGINT}) {

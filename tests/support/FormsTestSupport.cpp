@@ -49,6 +49,13 @@ void SendClose(Display* display, unsigned long xwindow) {
   XFlush(display);
 }
 
+void DestroyFromOutside(unsigned long xwindow) {
+  Display* outside = XOpenDisplay(DisplayString(fl_display));
+  if (!outside) return;
+  XDestroyWindow(outside, xwindow);
+  XCloseDisplay(outside);
+}
+
 namespace {
 
 struct TPending {
