@@ -158,14 +158,10 @@ TProgram::TProgram(const TXServer* server, bool soundtrack) {
   std::filesystem::create_directory(work);
   if (soundtrack) std::filesystem::copy_file(BF_SOUNDTRACK, work / "Sour fern.mp3");
 
-  // In the sanitizer build: the toolkit's text drawing keeps font caches in fontconfig that
-  // nothing frees at exit, which is no leak of the program's.
-  const std::filesystem::path suppressions = dir_.Path() / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig.so\n";
-  const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string lsanOptions = (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string();
-  std::vector<std::string> environment = EnvironmentWith(
-      {{"DISPLAY", server ? server->Name() : ""}, {"HOME", home.string()}, {"LSAN_OPTIONS", lsanOptions}});
+  // In the sanitizer build the program keeps the test's sanitizer options, and with them the
+  // leak check and its suppressions.
+  std::vector<std::string> environment =
+      EnvironmentWith({{"DISPLAY", server ? server->Name() : ""}, {"HOME", home.string()}});
   const std::vector<char*> envp = Pointers(environment);
   std::vector<std::string> args = {BF_PROGRAM};
   const std::vector<char*> argv = Pointers(args);
