@@ -22,11 +22,24 @@ void GiveInputFocus(Fl_Window* window) {
   trap.Release();
 }
 
+namespace {
+
+// The last X window destroyed from outside; X does not hand its number out again.
+Window destroyedFromOutside_ = 0;
+
+}  // namespace
+
+void NoteToolkitEvent(const XEvent& event) {
+  if (event.type == DestroyNotify && fl_find(event.xdestroywindow.window))
+    destroyedFromOutside_ = event.xdestroywindow.window;
+}
+
 void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
   const Window xwindow = XWindowOf(window);
-  const bool gone = xwindow != 0 && fl_xevent && fl_xevent->type == DestroyNotify &&
-                    fl_xevent->xdestroywindow.window == xwindow;
-  if (!gone) return hide();
+  if (xwindow == 0 || xwindow != destroyedFromOutside_) {
+    hide();
+    return;
+  }
   TXErrorTrap trap;
   hide();
   trap.Release();
