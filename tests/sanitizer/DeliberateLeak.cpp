@@ -4,10 +4,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
-// Loses the only pointer to a block of a size found nowhere else in the report.
+// Loses the only pointer to a block of a size found nowhere else in the report. It runs on a
+// thread of its own, whose stack and registers are gone once it has ended: no stale copy of
+// the pointer is left for the leak check's scan to take for a reference.
 void LeakOnPurpose() {
   char* volatile block = new char[4321];
   std::memset(block, 1, 4321);
@@ -17,7 +20,7 @@ void LeakOnPurpose() {
 }  // namespace
 
 int main() {
-  LeakOnPurpose();
+  std::thread(LeakOnPurpose).join();
   static_cast<void>(FcPatternCreate());
   return 0;
 }
