@@ -17,7 +17,7 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0${LSA
 # modules stay to the end.
 for name in alsa jack; do
   for module in /usr/lib/*/mpg123/output_$name.so; do
-    [ -e "$module" ] && export LD_PRELOAD=$module${LD_PRELOAD:+:$LD_PRELOAD}
+    if [ -e "$module" ]; then export LD_PRELOAD=$module${LD_PRELOAD:+:$LD_PRELOAD}; fi
   done
 done
 
