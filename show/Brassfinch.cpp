@@ -2,6 +2,7 @@
 // whole show; the message loop that follows ends at once.
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "platform/forms/Application.h"
 #include "show/Main.h"
@@ -14,6 +15,12 @@ int main() {
   }
   QuitOnSignals();
   Application.CreateForm(Form1);
+  // A show that could not play has said why in the error box and has given back the cursor, the
+  // display mode and the sound on its way out; its empty window is not left open.
+  if (const std::string& error = Application.LastErrorText(); !error.empty()) {
+    std::fprintf(stderr, "Brassfinch: the show could not play: %s\n", error.c_str());
+    return 1;
+  }
   Application.Run();
   // Ended by a signal: end as the signal would have, now that everything is given back.
   if (const int signal = QuitSignal()) {

@@ -69,29 +69,27 @@ void T3dOpenglContext::Init(const T3dContextParams& Request) {
   if (Device == nullptr) return;
   auto* openglDevice = dynamic_cast<I3dOpenglDevice*>(Device);
   T3dOpenglPixelformats* list = openglDevice ? openglDevice->GetPixelformats(DC) : nullptr;
-  if (list != nullptr) {
-    // Stable sorts: the last one decides first, so acceleration comes before everything else.
-    list->Sort({pcAlphaBits, pcStencilBits, pcDepthBits, pcColorBits});
-    list->Sort({Params.Stereo ? pcStereo : pcMono});
-    if (Params.DoubleBuffer > 0) list->Sort({pcDoubleBuffer});
-    list->Sort({Params.Software ? pcNotAccelerated : pcAccelerated});
-  }
+  // Without a format there can be no rendering context, and nothing after this could draw.
+  if (list == nullptr || list->Count() == 0) throw smallSysUtils::Exception("Cant init glMode");
+  // Stable sorts: the last one decides first, so acceleration comes before everything else.
+  list->Sort({pcAlphaBits, pcStencilBits, pcDepthBits, pcColorBits});
+  list->Sort({Params.Stereo ? pcStereo : pcMono});
+  if (Params.DoubleBuffer > 0) list->Sort({pcDoubleBuffer});
+  list->Sort({Params.Software ? pcNotAccelerated : pcAccelerated});
 
-  if (list != nullptr && list->Count() > 0) {
-    const int32_t index = list->GetItem(0)->Index;
-    SetPixelformatIndex(index);
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    descriptor.nSize = 40;
-    wglDescribePixelFormat(DC, index, 40, &descriptor);
-    SetPixelFormat(DC, index, &descriptor);
-    RC = wglCreateContext(DC);
-    if (!wglMakeCurrent(DC, RC)) throw smallSysUtils::Exception("Cant init glMode");
-    glEnable(GL_DEPTH_TEST);
-    // The device has no primary context yet while its first context is set up: that one reads
-    // what the driver offers.
-    auto* device = dynamic_cast<I3dDevice*>(Device);
-    if (device == nullptr || device->GetCurrentContext() == nullptr) ReadExtensions(DC);
-  }
+  const int32_t index = list->GetItem(0)->Index;
+  SetPixelformatIndex(index);
+  PIXELFORMATDESCRIPTOR descriptor = {};
+  descriptor.nSize = 40;
+  wglDescribePixelFormat(DC, index, 40, &descriptor);
+  SetPixelFormat(DC, index, &descriptor);
+  RC = wglCreateContext(DC);
+  if (!wglMakeCurrent(DC, RC)) throw smallSysUtils::Exception("Cant init glMode");
+  glEnable(GL_DEPTH_TEST);
+  // The device has no primary context yet while its first context is set up: that one reads
+  // what the driver offers.
+  auto* device = dynamic_cast<I3dDevice*>(Device);
+  if (device == nullptr || device->GetCurrentContext() == nullptr) ReadExtensions(DC);
 
   QueryCaps();
   if (Usable(extWGL_EXT_swap_control)) newOpenGL::wglSwapIntervalEXT(Params.VSync ? 1 : 0);

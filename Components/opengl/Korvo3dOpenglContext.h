@@ -28,7 +28,8 @@ class T3dOpenglContext : public TImplements<T3dContext, I3dOpenglContext, I3dDra
 
   // ---- set-up ----
   // Initialises the context from a request: an off-screen buffer, or the window's pixel format
-  // and rendering context (made current), then the capabilities.
+  // and rendering context (made current), then the capabilities. Raises "Cant init glMode"
+  // when the device offers no pixel format or the context cannot be made current.
   void Init(const T3dContextParams& Params) override;
   virtual void CreatePbuffer(const T3dContextParams& Params);
   // Fills Caps from the rendering context current now.

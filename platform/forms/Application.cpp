@@ -15,6 +15,7 @@
 
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/XWindows.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "platform/win/XDisplay.h"
@@ -24,8 +25,14 @@ TApplication Application;
 namespace {
 
 // Every X event passes here before FLTK sees it: the window layer takes those of its own
-// windows (size changes, destruction), which FLTK does not know.
-int DispatchToWindowLayer(void* event, void*) { return HandleWindowEvent(*static_cast<XEvent*>(event)) ? 1 : 0; }
+// windows (size changes, destruction), which FLTK does not know; the forms note what FLTK's
+// windows go through.
+int DispatchToWindowLayer(void* event, void*) {
+  const XEvent& xevent = *static_cast<XEvent*>(event);
+  if (HandleWindowEvent(xevent)) return 1;
+  NoteToolkitEvent(xevent);
+  return 0;
+}
 
 // A quit posted while the toolkit calls a timer or a handler must end a wait that would
 // otherwise block until the next event; the toolkit's own wake-up needs its thread lock. A byte
@@ -119,9 +126,12 @@ void TApplication::HandleException() {
   try {
     throw;
   } catch (const Exception& e) {
-    text = e.Message;
-  } catch (...) {
+    text = lastErrorText_ = e.Message;
+  } catch (const std::exception& e) {
     text = CurrentExceptionClassName();
+    lastErrorText_ = text + ": " + e.what();
+  } catch (...) {
+    text = lastErrorText_ = CurrentExceptionClassName();
   }
   ShowErrorBox(text);
 }

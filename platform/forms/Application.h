@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 class TForm;
 
@@ -37,6 +38,10 @@ class TApplication {
   // Shows the exception being handled (call it inside a catch block) in the error box: the
   // platform's exceptions with their message, any other by its class name.
   void HandleException();
+  // The last exception shown in the error box, in one line for a log: the platform's exceptions
+  // by their message, others by their class name and the message they carry. Empty while none
+  // was shown.
+  const std::string& LastErrorText() const { return lastErrorText_; }
 
  private:
   void RetrieveQuit();
@@ -49,6 +54,7 @@ class TApplication {
   static_assert(std::atomic<bool>::is_always_lock_free);
   bool terminated_ = false;
   TForm* mainForm_ = nullptr;
+  std::string lastErrorText_;
 };
 
 // The program's one application object.

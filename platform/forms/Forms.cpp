@@ -34,7 +34,7 @@ class TFormWindow : public Fl_Double_Window {
   }
   void hide() override {
     if (shown()) form_.WindowHiding();
-    Fl_Double_Window::hide();
+    TakeDownWindow(this, [this] { Fl_Double_Window::hide(); });
   }
 
  private:

@@ -21,3 +21,26 @@ void GiveInputFocus(Fl_Window* window) {
   XSetInputFocus(fl_display, xwindow, RevertToParent, CurrentTime);
   trap.Release();
 }
+
+namespace {
+
+// The last X window destroyed from outside; X does not hand its number out again.
+Window destroyedFromOutside_ = 0;
+
+}  // namespace
+
+void NoteToolkitEvent(const XEvent& event) {
+  if (event.type == DestroyNotify && fl_find(event.xdestroywindow.window))
+    destroyedFromOutside_ = event.xdestroywindow.window;
+}
+
+void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
+  const Window xwindow = XWindowOf(window);
+  if (xwindow == 0 || xwindow != destroyedFromOutside_) {
+    hide();
+    return;
+  }
+  TXErrorTrap trap;
+  hide();
+  trap.Release();
+}

@@ -2,7 +2,10 @@
 // Window) clash with the class library's.
 #pragma once
 
+#include <functional>
+
 class Fl_Window;
+union _XEvent;
 
 // The window's X window, 0 while it is not shown.
 unsigned long XWindowOf(Fl_Window* window);
@@ -14,3 +17,11 @@ unsigned long XRootWindow();
 // Waits until the shown window is viewable and sets the X input focus on it. A window manager
 // that maps the window later gives it the focus itself, so nothing is waited for then.
 void GiveInputFocus(Fl_Window* window);
+
+// Sees every X event before the toolkit does: a DestroyNotify of a window the toolkit still
+// shows says that its X window was destroyed from outside (by a window manager, xdotool).
+void NoteToolkitEvent(const _XEvent& event);
+// Runs hide, the toolkit's requests that take the window's X window and its back buffer down.
+// On an X window destroyed from outside they find it gone on the server: that is the expected
+// end, and their errors are taken quietly.
+void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide);

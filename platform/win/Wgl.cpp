@@ -330,8 +330,11 @@ BOOL wglSwapBuffers(HDC dc) {
   Display* display = GetXDisplay();
   TDrawable drawable;
   if (!display || !DrawableOfDC(dc, drawable)) return 0;
+  // A window destroyed from outside is gone on the server before this layer hears of it: the
+  // swap of the frame drawn meanwhile fails there, quietly.
+  TXErrorTrap trap;
   glXSwapBuffers(display, drawable.drawable);
-  return 1;
+  return trap.ReleaseUnlessGone("wglSwapBuffers failed") == 0;
 }
 
 // Like wglGetProcAddress on Windows: answers only with a current context, and only for entry

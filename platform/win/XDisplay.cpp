@@ -30,6 +30,11 @@ int TrapError(Display*, XErrorEvent* event) {
   return 0;
 }
 
+// A trapped error, reported to the debugger output with the text of what failed.
+void ReportTrapped(const char* what, int error) {
+  OutputDebugStringA(Format("%s: %s", what, XErrorText(error)).c_str());
+}
+
 }  // namespace
 
 Display* GetXDisplay() {
@@ -78,6 +83,12 @@ int TXErrorTrap::Release(const char* what) {
     XSetErrorHandler(beforeTrap_ ? beforeTrap_ : ReportError);
     trapError_ = 0;
   }
-  if (error != 0 && what) OutputDebugStringA(Format("%s: %s", what, XErrorText(error)).c_str());
+  if (error != 0 && what) ReportTrapped(what, error);
+  return error;
+}
+
+int TXErrorTrap::ReleaseUnlessGone(const char* what) {
+  const int error = Release();
+  if (error != 0 && error != BadWindow && error != BadDrawable) ReportTrapped(what, error);
   return error;
 }

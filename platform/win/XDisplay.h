@@ -31,6 +31,9 @@ class TXErrorTrap {
   // Ends the trap; the first error code caught (Success, 0, when there was none). When what
   // is given, a caught error is also reported to the debugger output with that text.
   int Release(const char* what = nullptr);
+  // As Release, but an error saying that the window or drawable no longer exists (BadWindow,
+  // BadDrawable) is not reported: a window destroyed from outside is an expected end.
+  int ReleaseUnlessGone(const char* what);
 
  private:
   bool active_ = false;

@@ -165,10 +165,13 @@ TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCre
     const char* what;
     std::function<void()> raise;
     std::string text;
+    std::string logged;
     bool byCloseBox;
   } cases[] = {
-      {"the platform's exception: its message", [] { throw EReadError(); }, "Stream read error", false},
-      {"another class: only its name", [] { throw engine::ENoSceneException(); }, "ENoSceneException", true},
+      {"the platform's exception: its message", [] { throw EReadError(); }, "Stream read error", "Stream read error",
+       false},
+      {"another class: only its name", [] { throw engine::ENoSceneException(); }, "ENoSceneException",
+       "ENoSceneException: NoScene failed; errnum:1282", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +184,7 @@ TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCre
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(box.seen);
     EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(Application.LastErrorText(), c.logged);
     EXPECT_EQ(box.title, program_invocation_short_name);
     EXPECT_EQ(form->Caption(), "created");
     EXPECT_FALSE(afterTheRaise);

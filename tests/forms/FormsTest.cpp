@@ -15,6 +15,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/win/Debug.h"
 #include "tests/support/FormsTestSupport.h"
 
 namespace {
@@ -234,6 +235,30 @@ TEST_F(FormsTest, ABorderlessMaximisedFormCoversTheScreenAsOnCanResizeAllows) {
   EXPECT_EQ(height, int(std::nearbyint(screenWidth * 0.75)));
   EXPECT_EQ(client->Width(), width);
   EXPECT_EQ(client->Height(), height);
+}
+
+// A form whose X window is destroyed from outside closes; taking down what is already gone on
+// the server reports nothing.
+TEST_F(FormsTest, AFormDestroyedFromOutsideClosesQuietly) {
+  TForm form(nullptr);
+  int closes = 0;
+  form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  Settle();
+  static std::vector<std::string>* said = nullptr;
+  std::vector<std::string> lines;
+  said = &lines;
+  const TDebugStringSink savedSink = DebugStringSink;
+  DebugStringSink = [](const char* text) { said->push_back(text); };
+  DestroyFromOutside(form.XWindow());
+  EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
+  // Every answer to the take-down is in once the server has handled it.
+  Settle();
+  DebugStringSink = savedSink;
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST_F(FormsTest, ControlsInAFrameSitAtTheFramesOriginPlusTheirOwn) {

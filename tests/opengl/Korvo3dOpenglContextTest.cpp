@@ -252,6 +252,19 @@ TEST_F(ContextTest, AContextThatCannotBeMadeCurrentRaisesAndIsNotKept) {
   EXPECT_EQ(device_->GetCurrentContext(), nullptr);
 }
 
+// A driver that offers no pixel format (an X server without GLX, a screen without a true-colour
+// visual) cannot give a rendering context: Init says so instead of leaving the show to draw
+// without one.
+TEST_F(ContextTest, WithoutAPixelFormatInitRaisesAndNoContextIsKept) {
+  device_->Pixelformats = new T3dOpenglPixelformats;
+  TRef<I3dContext> context;
+  EXPECT_RAISES(device_->CreateContext(window_.child, WindowRequest(), context), smallSysUtils::Exception,
+                "Cant init glMode");
+  EXPECT_EQ(context, nullptr);
+  EXPECT_EQ(device_->Contexts.Count(), 0);
+  EXPECT_EQ(device_->GetCurrentContext(), nullptr);
+}
+
 // A texture made in the window context, one texel of the colour.
 GLuint MakeTexture(const unsigned char (&rgba)[4]) {
   GLuint name = 0;

@@ -30,8 +30,8 @@ constexpr TPoint kWindowBox{48 + 8, 88 + 8};
 class BrassfinchTest : public ::testing::Test {
  protected:
   // Starts a server of the given size and the program on it, and waits for the dialog.
-  void Start(int width, int height, bool soundtrack = true) {
-    server_ = std::make_unique<TXServer>(width, height);
+  void Start(int width, int height, bool soundtrack = true, const TXServerOptions& options = {}) {
+    server_ = std::make_unique<TXServer>(width, height, options);
     ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
     ASSERT_NE(server_->Connection(), nullptr);
     program_ = std::make_unique<TProgram>(server_.get(), soundtrack);
@@ -175,6 +175,21 @@ TEST_F(BrassfinchTest, ClosingTheShowsWindowEndsTheShow) {
   ExpectCleanExit();
 }
 
+// A window destroyed from outside (not asked to close) is an expected end too: the show stops,
+// the program ends as after Esc, and the requests that found the window gone say nothing.
+TEST_F(BrassfinchTest, DestroyingTheShowsWindowEndsTheShowQuietly) {
+  Start(1024, 768);
+  Key("Return");
+  const unsigned long show = WaitForShow();
+  ASSERT_NE(show, 0u);
+  Wait(2);
+  ASSERT_TRUE(server_->XdoTool("windowclose " + std::to_string(show)));
+  ExpectCleanExit();
+  const std::string said = program_->ErrorOutput();
+  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Bad"), std::string::npos) << said;
+}
+
 // A signal ends the show as Esc does; the program then ends by that signal.
 TEST_F(BrassfinchTest, SigtermAndSigintEndTheShow) {
   for (const int signal : {SIGTERM, SIGINT}) {
@@ -196,6 +211,21 @@ TEST_F(BrassfinchTest, ASignalInTheDialogEndsTheProgram) {
   program_->Signal(SIGTERM);
   ASSERT_TRUE(program_->WaitForExit(kPatience)) << "the program did not end";
   EXPECT_EQ(program_->TermSignal(), SIGTERM);
+}
+
+// Without GLX no OpenGL context can be made: "Run !" ends in the error box instead of a crash,
+// the pointer is back over it, and once it is closed the program fails with one line saying why.
+TEST_F(BrassfinchTest, WithoutGlxTheErrorBoxSaysSoAndTheProgramFails) {
+  Start(1024, 768, true, {.glx = false});
+  Key("Return");
+  const unsigned long box = server_->WaitForWindow("Brassfinch", kPatience);
+  ASSERT_NE(box, 0u) << "no error box; the program said: " << program_->ErrorOutput();
+  EXPECT_FALSE(server_->CursorHiddenOver(box));
+  Key("Return");
+  ASSERT_TRUE(program_->WaitForExit(kPatience)) << "the program did not end";
+  EXPECT_EQ(program_->TermSignal(), 0);
+  EXPECT_EQ(program_->ExitCode(), 1);
+  EXPECT_EQ(program_->ErrorOutput(), "Brassfinch: the show could not play: Exception: Cant init glMode\n");
 }
 
 TEST(Brassfinch, WithoutAnXDisplayItSaysSoAndFails) {

@@ -62,7 +62,7 @@ std::string WindowName(Display* display, Window window) {
 
 // ---- the X server ----
 
-TXServer::TXServer(int width, int height) {
+TXServer::TXServer(int width, int height, const TXServerOptions& options) {
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -74,6 +74,7 @@ TXServer::TXServer(int width, int height) {
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x24",
                                    "-nolisten", "tcp", "-noreset"};
+  if (!options.glx) args.insert(args.end(), {"-extension", "GLX"});
   const std::vector<char*> argv = Pointers(args);
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -157,14 +158,10 @@ TProgram::TProgram(const TXServer* server, bool soundtrack) {
   std::filesystem::create_directory(work);
   if (soundtrack) std::filesystem::copy_file(BF_SOUNDTRACK, work / "Sour fern.mp3");
 
-  // In the sanitizer build: the toolkit's text drawing keeps font caches in fontconfig that
-  // nothing frees at exit, which is no leak of the program's.
-  const std::filesystem::path suppressions = dir_.Path() / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig.so\n";
-  const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string lsanOptions = (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string();
-  std::vector<std::string> environment = EnvironmentWith(
-      {{"DISPLAY", server ? server->Name() : ""}, {"HOME", home.string()}, {"LSAN_OPTIONS", lsanOptions}});
+  // In the sanitizer build the program keeps the test's sanitizer options, and with them the
+  // leak check and its suppressions.
+  std::vector<std::string> environment =
+      EnvironmentWith({{"DISPLAY", server ? server->Name() : ""}, {"HOME", home.string()}});
   const std::vector<char*> envp = Pointers(environment);
   std::vector<std::string> args = {BF_PROGRAM};
   const std::vector<char*> argv = Pointers(args);

@@ -14,10 +14,16 @@
 
 struct _XDisplay;
 
+// What the private server offers besides its screen.
+struct TXServerOptions {
+  // The GLX extension; without it no OpenGL context can be made on the server.
+  bool glx = true;
+};
+
 // A private Xvfb of the given size, stopped with the object.
 class TXServer {
  public:
-  TXServer(int width, int height);
+  TXServer(int width, int height, const TXServerOptions& options = {});
   ~TXServer();
   TXServer(const TXServer&) = delete;
   TXServer& operator=(const TXServer&) = delete;

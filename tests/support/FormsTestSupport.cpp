@@ -13,9 +13,6 @@
 #include <memory>
 #include <vector>
 
-// The toolkit's text drawing keeps font caches in fontconfig that nothing frees at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 void SendKey(unsigned long xwindow, const std::string& keysym, bool shift) {
   XEvent event{};
   event.xkey.type = KeyPress;
@@ -47,6 +44,13 @@ void SendClose(Display* display, unsigned long xwindow) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, xwindow, False, NoEventMask, &event);
   XFlush(display);
+}
+
+void DestroyFromOutside(unsigned long xwindow) {
+  Display* outside = XOpenDisplay(DisplayString(fl_display));
+  if (!outside) return;
+  XDestroyWindow(outside, xwindow);
+  XCloseDisplay(outside);
 }
 
 namespace {

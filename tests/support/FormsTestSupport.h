@@ -17,6 +17,8 @@ void SendKey(unsigned long xwindow, const std::string& keysym, bool shift = fals
 void SendClose(unsigned long xwindow);
 // The same over another connection, to a server of the test's own.
 void SendClose(_XDisplay* display, unsigned long xwindow);
+// Destroys the X window from a connection of its own, as a window manager or xdotool does.
+void DestroyFromOutside(unsigned long xwindow);
 // Runs action once, from the toolkit's dispatch, when condition first holds (checked every
 // few milliseconds).
 void WhenTrue(std::function<bool()> condition, std::function<void()> action);

@@ -152,6 +152,23 @@ TEST_F(WindowTest, ClearOnTheWindowReadsBackBeforeTheSwap) {
   EXPECT_FALSE(wglSwapBuffers(0));
 }
 
+// A window destroyed from outside is gone before the layer hears of it: the swap fails there,
+// and says nothing.
+TEST_F(WindowTest, ASwapOnAWindowDestroyedFromOutsideFailsQuietly) {
+  MakeGlWindow();
+  ASSERT_TRUE(wglSwapBuffers(dc_));
+  Display* outside = XOpenDisplay(DisplayString(GetXDisplay()));
+  ASSERT_NE(outside, nullptr);
+  XDestroyWindow(outside, GetXWindow(top_));
+  XCloseDisplay(outside);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(wglSwapBuffers(dc_));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "");
+  ProcessWindowEvents();
+  EXPECT_EQ(GetXWindow(child_), 0u);
+}
+
 TEST_F(WindowTest, MakeCurrentNeedsTheContextsFormat) {
   MakeGlWindow();
   const HWND other = CreateNativeChildWindow(GetXWindow(top_), 0, 0, 32, 32);

@@ -7,6 +7,9 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/win/Windows.h"
 
 namespace {
@@ -31,6 +34,42 @@ TEST(XDisplay, ErrorOutsideATrapIsReportedAndTheProgramGoesOn) {
   XMapWindow(display, 0x7ffffff);
   XSync(display, False);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("X error: BadWindow"), std::string::npos);
+}
+
+// A window or drawable found gone is an expected end that says nothing; any other error is
+// reported with what failed.
+TEST(XDisplay, ReleaseUnlessGoneReportsEveryErrorButAGoneWindow) {
+  Display* display = GetXDisplay();
+  ASSERT_NE(display, nullptr);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  const struct {
+    const char* what;
+    std::function<void()> request;
+    int error;
+    bool reported;
+  } cases[] = {
+      {"a missing window", [&] { XMapWindow(display, 0x7ffffff); }, BadWindow, false},
+      {"a missing drawable",
+       [&] {
+         Window root = 0;
+         int x = 0, y = 0;
+         unsigned width = 0, height = 0, border = 0, depth = 0;
+         XGetGeometry(display, 0x7ffffff, &root, &x, &y, &width, &height, &border, &depth);
+       },
+       BadDrawable, false},
+      {"a missing pixmap", [&] { XFreePixmap(display, 0x7ffffff); }, BadPixmap, true},
+      {"a bad value", [&] { XResizeWindow(display, window, 0, 0); }, BadValue, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    TXErrorTrap trap;
+    c.request();
+    EXPECT_EQ(trap.ReleaseUnlessGone("trapped"), c.error);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("trapped: "), c.reported ? 0u : std::string::npos) << said;
+  }
+  XDestroyWindow(display, window);
 }
 
 TEST(XDisplay, RequestOnAWindowDestroyedBehindTheLayersBackFails) {
