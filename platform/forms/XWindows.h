@@ -14,3 +14,9 @@ unsigned long XRootWindow();
 // Waits until the shown window is viewable and sets the X input focus on it. A window manager
 // that maps the window later gives it the focus itself, so nothing is waited for then.
 void GiveInputFocus(Fl_Window* window);
+// Whether a window manager runs on the toolkit's screen: the root names a check window that
+// names itself (_NET_SUPPORTING_WM_CHECK), as a window manager that follows the desktop
+// conventions sets once it is ready.
+bool WindowManagerRuns();
+// Asks the server for a new size of the shown window, without the toolkit.
+void ResizeXWindow(Fl_Window* window, int width, int height);
