@@ -1,15 +1,21 @@
-// The built program as a viewer runs it, in an X server of its own: the start dialog answers
-// keys, clicks and its close box; the show covers the screen or plays in its window; Esc,
-// closing the window, SIGINT and SIGTERM end it; left alone it ends by itself after 129 s.
+// The built program as a viewer runs it, in an X server of its own, bare or under a window
+// manager: the start dialog answers keys, clicks and its close box; the show covers the screen
+// of whatever shape with its whole 4:3 picture between black bars, or plays in its window,
+// which keeps 4:3 when sized from outside; Esc, closing the window, SIGINT and SIGTERM end it;
+// left alone it ends by itself after 129 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "Components/images/FlexibleLoader.h"
 #include "tests/program/ProgramDriver.h"
+#include "tests/show/LayerFrames.h"
 
 namespace {
 
@@ -27,13 +33,59 @@ constexpr TPoint kRunButton{8 + 37, 112 + 12};
 constexpr TPoint kCancelButton{104 + 37, 112 + 12};
 constexpr TPoint kWindowBox{48 + 8, 88 + 8};
 
+// A rectangle on the screen.
+struct TRect {
+  int x, y, width, height;
+};
+
+// Where the show's 4:3 picture lies on a screen: all of a 4:3 screen, else the largest 4:3
+// rectangle in the middle, the height three quarters of the width rounded half to even.
+TRect PictureRect(int screenWidth, int screenHeight) {
+  int width = screenWidth;
+  int height = static_cast<int>(std::nearbyint(screenWidth * 0.75));
+  if (height > screenHeight) {
+    height = screenHeight;
+    width = static_cast<int>(std::nearbyint(screenHeight / 0.75));
+  }
+  return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+}
+
+// The screen as a frame of the layer tests: bottom row first.
+TFrame AsFrame(const TScreenShot& shot) {
+  TFrame frame;
+  frame.Width = shot.Width;
+  frame.Height = shot.Height;
+  frame.Rgba.resize(static_cast<size_t>(shot.Width) * shot.Height * 4);
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x) {
+      const uint32_t rgb = shot.At(x, shot.Height - 1 - y);
+      uint8_t* p = &frame.Rgba[(static_cast<size_t>(y) * shot.Width + x) * 4];
+      p[0] = static_cast<uint8_t>(rgb >> 16);
+      p[1] = static_cast<uint8_t>(rgb >> 8);
+      p[2] = static_cast<uint8_t>(rgb);
+      p[3] = 255;
+    }
+  return frame;
+}
+
+// The loading picture, decoded by the test from the pack the program embeds.
+const TPackPicture& LoadingPicture() {
+  static const TPackPicture picture = [] {
+    TFlexibleStream::SetLoadMode(lmPackedResource);
+    TFlexibleStream::OpenPackResource("FILES");
+    return TPackPicture("loader.tga");
+  }();
+  return picture;
+}
+
 class BrassfinchTest : public ::testing::Test {
  protected:
   // Starts a server of the given size and the program on it, and waits for the dialog.
-  void Start(int width, int height, bool soundtrack = true) {
-    server_ = std::make_unique<TXServer>(width, height);
+  void Start(int width, int height, bool soundtrack = true, TXServerOptions options = {}) {
+    server_ = std::make_unique<TXServer>(width, height, options);
     ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
-    ASSERT_NE(server_->Connection(), nullptr);
+    ASSERT_NE(server_->Connection(), nullptr) << (options.windowManager ? "openbox did not start" : "");
+    windowManager_ = options.windowManager;
     program_ = std::make_unique<TProgram>(server_.get(), soundtrack);
     dialog_ = server_->WaitForWindow(kDialog, kPatience);
     ASSERT_NE(dialog_, 0u) << "no start dialog; the program said: " << program_->ErrorOutput();
@@ -71,14 +123,31 @@ class BrassfinchTest : public ::testing::Test {
     EXPECT_EQ(program_->TermSignal(), 0);
     EXPECT_EQ(program_->ExitCode(), 0) << program_->ErrorOutput();
   }
+  // The show's window covers the screen exactly (under a window manager, as its full screen);
+  // the drawing control takes the picture's rectangle.
   void ExpectFullScreen(unsigned long show) {
-    int x = 0, y = 0, width = 0, height = 0;
-    server_->Geometry(show, x, y, width, height);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    EXPECT_EQ(width, server_->Width());
-    EXPECT_EQ(height, static_cast<int>(std::nearbyint(server_->Width() * 0.75))) << "three quarters of the width";
+    if (windowManager_) {
+      const std::vector<std::string> state = server_->AtomProperty(show, "_NET_WM_STATE");
+      EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN"), state.end());
+    }
+    // The window manager puts the window to full screen after it maps it.
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    TRect window{};
+    do {
+      server_->Geometry(show, window.x, window.y, window.width, window.height);
+    } while (window.width != server_->Width() && Clock::now() < end);
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.width, server_->Width());
+    EXPECT_EQ(window.height, server_->Height());
+    const TRect picture = PictureRect(server_->Width(), server_->Height());
+    const TRect control = DrawingControl(show);
+    EXPECT_EQ(control.x, picture.x);
+    EXPECT_EQ(control.y, picture.y);
+    EXPECT_EQ(control.width, picture.width);
+    EXPECT_EQ(control.height, picture.height);
   }
+  // A 648 x 486 window in the middle of the screen, decorated by the window manager if one runs.
   void ExpectWindowed(unsigned long show) {
     int x = 0, y = 0, width = 0, height = 0;
     server_->Geometry(show, x, y, width, height);
@@ -86,12 +155,65 @@ class BrassfinchTest : public ::testing::Test {
     EXPECT_EQ(height, 486);
     EXPECT_EQ(x, (server_->Width() - 648) / 2);
     EXPECT_EQ(y, (server_->Height() - 486) / 2);
+    if (windowManager_) {
+      const std::vector<long> frame = server_->CardinalProperty(show, "_NET_FRAME_EXTENTS");
+      ASSERT_EQ(frame.size(), 4u) << "framed by the window manager";
+      EXPECT_GT(frame[2], 0) << "a title bar";
+    }
+  }
+  // The drawing control's native window, the only child of the show's window, on the screen.
+  TRect DrawingControl(unsigned long show) {
+    const std::vector<unsigned long> children = server_->Children(show);
+    EXPECT_EQ(children.size(), 1u);
+    TRect rect{};
+    if (!children.empty()) server_->Geometry(children[0], rect.x, rect.y, rect.width, rect.height);
+    return rect;
+  }
+  // While the loading picture is up (from before the parts load until 2 s into the timeline) the
+  // screen shows it whole in rect, stretched as the texture filters it; black around it when
+  // blackAround, else only rect is looked at. Frames are looked at until one shows it.
+  void ExpectLoadingPictureIn(const TRect& rect, bool blackAround) {
+    const TPackPicture& picture = LoadingPicture();
+    const auto expected = [&](int x, int y) -> std::optional<TRgba> {
+      const int row = server_->Height() - 1 - y;
+      if (x < rect.x || x >= rect.x + rect.width || row < rect.y || row >= rect.y + rect.height)
+        return blackAround ? std::optional<TRgba>(TRgba{0, 0, 0, 1}) : std::nullopt;
+      return picture.Stretched(x - rect.x, rect.y + rect.height - 1 - row, rect.width, rect.height);
+    };
+    testing::AssertionResult shown = testing::AssertionFailure() << "no frame";
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    do {
+      shown = FrameMatchesWhereKnown(AsFrame(server_->Shot()), expected, kTolerance, rect.width * rect.height);
+    } while (!shown && Clock::now() < end);
+    EXPECT_TRUE(shown);
+  }
+  // Once the timeline has gone on from the loading picture (its first layer fades in over it at
+  // 2 s), the screen around rect is still black: so is the form, which the toolkit paints only
+  // when the frame loop dispatches messages, not while the parts load.
+  void ExpectBlackAround(const TRect& rect) {
+    const auto middle = [&](const TScreenShot& shot) { return shot.At(rect.x + rect.width / 2, rect.y + rect.height / 2); };
+    const uint32_t loading = middle(server_->Shot());
+    TScreenShot shot;
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    do {
+      shot = server_->Shot();
+    } while (middle(shot) == loading && Clock::now() < end);
+    ASSERT_NE(middle(shot), loading) << "the timeline did not go on from the loading picture";
+    const auto black = [&](int x, int y) -> std::optional<TRgba> {
+      const int row = shot.Height - 1 - y;
+      const bool inside = x >= rect.x && x < rect.x + rect.width && row >= rect.y && row < rect.y + rect.height;
+      return inside ? std::nullopt : std::optional<TRgba>(TRgba{0, 0, 0, 1});
+    };
+    EXPECT_TRUE(FrameMatchesWhereKnown(AsFrame(shot), black, 0, shot.Width * shot.Height - rect.width * rect.height));
   }
   static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+  static constexpr int kTolerance = 3;
 
   std::unique_ptr<TXServer> server_;
   std::unique_ptr<TProgram> program_;
   unsigned long dialog_ = 0;
+  bool windowManager_ = false;
 };
 
 TEST_F(BrassfinchTest, EnterRunsTheShowOverTheScreenUntilEsc) {
@@ -108,16 +230,78 @@ TEST_F(BrassfinchTest, EnterRunsTheShowOverTheScreenUntilEsc) {
   ExpectCleanExit();
 }
 
-// On a screen that is not 4:3 the window still keeps its height at three quarters of its width.
-TEST_F(BrassfinchTest, ClickingRunCoversTheWidthOfAWiderScreen) {
-  Start(1280, 1024);
-  Click(kRunButton);
-  const unsigned long show = WaitForShow();
-  ASSERT_NE(show, 0u);
-  ExpectFullScreen(show);
-  Wait(2);
-  Key("Escape");
-  ExpectCleanExit();
+// On screens of other shapes the window covers the screen, and the whole 4:3 picture lies in
+// the middle, undistorted, with black bars at the sides (16:9) or above and below (5:4). Under a
+// window manager the window is its full screen, and the window manager's close message ends it.
+TEST_F(BrassfinchTest, FullScreenShowsTheWholePictureBetweenBlackBarsOnOtherShapes) {
+  const struct {
+    int width, height;
+    bool windowManager;
+  } cases[] = {{1920, 1080, true}, {1280, 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.windowManager ? " under openbox" : ""));
+    TXServerOptions options;
+    options.windowManager = c.windowManager;
+    Start(c.width, c.height, true, options);
+    if (c.windowManager)
+      Key("Return");
+    else
+      Click(kRunButton);
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    ExpectFullScreen(show);
+    const TRect picture = PictureRect(c.width, c.height);
+    ExpectLoadingPictureIn(picture, true);
+    ExpectBlackAround(picture);
+    EXPECT_TRUE(server_->CursorHiddenOver(show));
+    if (c.windowManager)
+      server_->AskWindowManagerToClose(show);
+    else
+      Key("Escape");
+    ExpectCleanExit();
+    program_.reset();
+    server_.reset();
+  }
+}
+
+// Sized from outside, as a window manager or the viewer does, the window keeps 4:3: the bare
+// server's size is corrected by the program, a window manager keeps to its size hints. The
+// window and the drawing control then have one size, and the frame fills it. 802 wide is a width
+// whose 4:3 height (601.5) a window manager keeping only to the aspect would round otherwise
+// than the program does.
+TEST_F(BrassfinchTest, AWindowSizedFromOutsideKeeps4To3AndItsFrameFillsIt) {
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "under openbox" : "bare server");
+    TXServerOptions options;
+    options.windowManager = windowManager;
+    Start(1024, 768, true, options);
+    Click(kWindowBox);
+    Key("Return");
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    ExpectWindowed(show);
+    ASSERT_TRUE(server_->XdoTool("windowsize " + std::to_string(show) + " 802 300"));
+    TRect window{}, control{};
+    const auto settled = [&] {
+      server_->Geometry(show, window.x, window.y, window.width, window.height);
+      control = DrawingControl(show);
+      return window.width != 648 && window.height == static_cast<int>(std::nearbyint(window.width * 0.75)) &&
+             control.x == window.x && control.y == window.y && control.width == window.width &&
+             control.height == window.height;
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (!settled() && Clock::now() < end) Wait(0.02);
+    ASSERT_TRUE(settled()) << "window " << window.width << " x " << window.height << ", drawing control "
+                           << control.width << " x " << control.height;
+    if (!windowManager) {
+      EXPECT_EQ(window.width, 802) << "the width the server gave";
+    }
+    ExpectLoadingPictureIn(window, false);
+    Key("Escape");
+    ExpectCleanExit();
+    program_.reset();
+    server_.reset();
+  }
 }
 
 TEST_F(BrassfinchTest, TheWindowBoxGivesAWindowedShowThatEscStopsAtAChosenTime) {
