@@ -179,19 +179,21 @@ void TForm::ApplySizeHints() {
   // The toolkit's own smallest size of a resizable window.
   constexpr int kSmallest = 100;
   int width = kSmallest, height = kSmallest;
-  if (windowState_ != wsMaximized && OnCanResize) CanResize(width, height);
+  if (windowState_ != wsMaximized) CanResize(width, height);
   if (windowState_ == wsMaximized || !OnCanResize || width <= 0 || height <= 0) {
     window_->size_range(kSmallest, kSmallest);
     return;
   }
-  // From the smallest allowed size on, in steps of the proportions in their lowest terms (4 x 3).
+  // From the smallest allowed size on, in steps of the proportions in their lowest terms (4 x 3
+  // for the main window): a window manager that keeps only to the aspect would round the height
+  // of other widths its own way.
   const int step = std::gcd(width, height);
   window_->size_range(width, height, 0, 0, width / step, height / step, 1);
 }
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
-  if (borderStyle_ != bsDialog) ApplySizeHints();
+  ApplySizeHints();
   if (state == wsMaximized && window_->shown()) CoverScreen();
 }
 

@@ -133,9 +133,11 @@ class BrassfinchTest : public ::testing::Test {
     // The window manager puts the window to full screen after it maps it.
     const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
     TRect window{};
-    do {
+    for (;;) {
       server_->Geometry(show, window.x, window.y, window.width, window.height);
-    } while (window.width != server_->Width() && Clock::now() < end);
+      if (window.width == server_->Width() || Clock::now() > end) break;
+      Wait(0.02);
+    }
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
     EXPECT_EQ(window.width, server_->Width());
