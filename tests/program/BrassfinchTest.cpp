@@ -9,13 +9,16 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "Components/images/FlexibleLoader.h"
 #include "tests/program/ProgramDriver.h"
-#include "tests/show/LayerFrames.h"
+#include "tests/support/PackPicture.h"
 
 namespace {
 
@@ -50,22 +53,36 @@ TRect PictureRect(int screenWidth, int screenHeight) {
   return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
 }
 
-// The screen as a frame of the layer tests: bottom row first.
-TFrame AsFrame(const TScreenShot& shot) {
-  TFrame frame;
-  frame.Width = shot.Width;
-  frame.Height = shot.Height;
-  frame.Rgba.resize(static_cast<size_t>(shot.Width) * shot.Height * 4);
+// Whether each pixel of the shot for which expected has a colour (x, y from the top left) is
+// within tolerance of it in every channel; the failure names how many differ, and the first few.
+testing::AssertionResult ShotMatches(const TScreenShot& shot,
+                                     const std::function<std::optional<TRgba>(int x, int y)>& expected, int tolerance) {
+  int compared = 0, differing = 0;
+  std::ostringstream first;
   for (int y = 0; y < shot.Height; ++y)
     for (int x = 0; x < shot.Width; ++x) {
-      const uint32_t rgb = shot.At(x, shot.Height - 1 - y);
-      uint8_t* p = &frame.Rgba[(static_cast<size_t>(y) * shot.Width + x) * 4];
-      p[0] = static_cast<uint8_t>(rgb >> 16);
-      p[1] = static_cast<uint8_t>(rgb >> 8);
-      p[2] = static_cast<uint8_t>(rgb);
-      p[3] = 255;
+      const std::optional<TRgba> want = expected(x, y);
+      if (!want) continue;
+      ++compared;
+      const uint32_t got = shot.At(x, y);
+      const double channels[3][2] = {{double(got >> 16 & 0xff), want->R * 255},
+                                     {double(got >> 8 & 0xff), want->G * 255},
+                                     {double(got & 0xff), want->B * 255}};
+      if (std::all_of(std::begin(channels), std::end(channels),
+                      [&](const double* c) { return std::abs(c[0] - c[1]) <= tolerance; }))
+        continue;
+      if (++differing <= 5)
+        first << " (" << x << ", " << y << "): " << std::hex << got << std::dec << " for " << channels[0][1] << " "
+              << channels[1][1] << " " << channels[2][1] << ";";
     }
-  return frame;
+  if (compared == 0) return testing::AssertionFailure() << "no pixel compared";
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " of " << compared << " pixels differ by more than " << tolerance
+                                     << ":" << first.str();
+}
+
+bool Inside(const TRect& rect, int x, int y) {
+  return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
 }
 
 // The loading picture, decoded by the test from the pack the program embeds.
@@ -177,15 +194,13 @@ class BrassfinchTest : public ::testing::Test {
   void ExpectLoadingPictureIn(const TRect& rect, bool blackAround) {
     const TPackPicture& picture = LoadingPicture();
     const auto expected = [&](int x, int y) -> std::optional<TRgba> {
-      const int row = server_->Height() - 1 - y;
-      if (x < rect.x || x >= rect.x + rect.width || row < rect.y || row >= rect.y + rect.height)
-        return blackAround ? std::optional<TRgba>(TRgba{0, 0, 0, 1}) : std::nullopt;
-      return picture.Stretched(x - rect.x, rect.y + rect.height - 1 - row, rect.width, rect.height);
+      if (!Inside(rect, x, y)) return blackAround ? std::optional<TRgba>(TRgba{0, 0, 0, 1}) : std::nullopt;
+      return picture.Stretched(x - rect.x, rect.y + rect.height - 1 - y, rect.width, rect.height);
     };
     testing::AssertionResult shown = testing::AssertionFailure() << "no frame";
     const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
     do {
-      shown = FrameMatchesWhereKnown(AsFrame(server_->Shot()), expected, kTolerance, rect.width * rect.height);
+      shown = ShotMatches(server_->Shot(), expected, kTolerance);
     } while (!shown && Clock::now() < end);
     EXPECT_TRUE(shown);
   }
@@ -201,12 +216,10 @@ class BrassfinchTest : public ::testing::Test {
       shot = server_->Shot();
     } while (middle(shot) == loading && Clock::now() < end);
     ASSERT_NE(middle(shot), loading) << "the timeline did not go on from the loading picture";
-    const auto black = [&](int x, int y) -> std::optional<TRgba> {
-      const int row = shot.Height - 1 - y;
-      const bool inside = x >= rect.x && x < rect.x + rect.width && row >= rect.y && row < rect.y + rect.height;
-      return inside ? std::nullopt : std::optional<TRgba>(TRgba{0, 0, 0, 1});
+    const auto black = [&](int x, int y) {
+      return Inside(rect, x, y) ? std::nullopt : std::optional<TRgba>(TRgba{0, 0, 0, 1});
     };
-    EXPECT_TRUE(FrameMatchesWhereKnown(AsFrame(shot), black, 0, shot.Width * shot.Height - rect.width * rect.height));
+    EXPECT_TRUE(ShotMatches(shot, black, 0));
   }
   static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
