@@ -188,38 +188,57 @@ class BrassfinchTest : public ::testing::Test {
     if (!children.empty()) server_->Geometry(children[0], rect.x, rect.y, rect.width, rect.height);
     return rect;
   }
-  // While the loading picture is up (from before the parts load until 2 s into the timeline) the
-  // screen shows it whole in rect, stretched as the texture filters it; black around it when
-  // blackAround, else only rect is looked at. Frames are looked at until one shows it.
-  void ExpectLoadingPictureIn(const TRect& rect, bool blackAround) {
+  // The pixel in the middle of rect now.
+  uint32_t Middle(const TRect& rect) const {
+    return server_->Shot(rect.x + rect.width / 2, rect.y + rect.height / 2, 1, 1).At(0, 0);
+  }
+  // Waits up to kPatience for the pixel in the middle of rect to differ from was; false when it
+  // did not.
+  bool WaitForMiddleOtherThan(const TRect& rect, uint32_t was) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (Middle(rect) == was) {
+      if (Clock::now() > end) return false;
+      Wait(0.005);
+    }
+    return true;
+  }
+  // The loading picture is up from before the parts load until 2 s into the timeline: the screen
+  // shows it whole in rect, stretched as the texture filters it, and black around it when
+  // blackAround (else only rect is looked at). The screen is taken once the brightest point of
+  // the picture outside drawnBefore (where an earlier frame may have shown it) shows it.
+  void ExpectLoadingPictureIn(const TRect& rect, bool blackAround, const TRect& drawnBefore = {}) {
     const TPackPicture& picture = LoadingPicture();
     const auto expected = [&](int x, int y) -> std::optional<TRgba> {
       if (!Inside(rect, x, y)) return blackAround ? std::optional<TRgba>(TRgba{0, 0, 0, 1}) : std::nullopt;
       return picture.Stretched(x - rect.x, rect.y + rect.height - 1 - y, rect.width, rect.height);
     };
-    testing::AssertionResult shown = testing::AssertionFailure() << "no frame";
+    const auto brightness = [](const TRgba& c) { return c.R + c.G + c.B; };
+    int probeX = -1, probeY = -1;
+    for (int y = rect.y; y < rect.y + rect.height; y += 4)
+      for (int x = rect.x; x < rect.x + rect.width; x += 4)
+        if (!Inside(drawnBefore, x, y) &&
+            (probeX < 0 || brightness(*expected(x, y)) > brightness(*expected(probeX, probeY)))) {
+          probeX = x;
+          probeY = y;
+        }
+    ASSERT_GE(probeX, 0);
+    const auto probeShows = [&] {
+      return static_cast<bool>(ShotMatches(server_->Shot(probeX, probeY, 1, 1),
+                                           [&](int, int) { return expected(probeX, probeY); }, kTolerance));
+    };
     const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      shown = ShotMatches(server_->Shot(), expected, kTolerance);
-    } while (!shown && Clock::now() < end);
-    EXPECT_TRUE(shown);
+    while (!probeShows() && Clock::now() < end) Wait(0.005);
+    EXPECT_TRUE(ShotMatches(server_->Shot(), expected, kTolerance));
   }
   // Once the timeline has gone on from the loading picture (its first layer fades in over it at
   // 2 s), the screen around rect is still black: so is the form, which the toolkit paints only
   // when the frame loop dispatches messages, not while the parts load.
   void ExpectBlackAround(const TRect& rect) {
-    const auto middle = [&](const TScreenShot& shot) { return shot.At(rect.x + rect.width / 2, rect.y + rect.height / 2); };
-    const uint32_t loading = middle(server_->Shot());
-    TScreenShot shot;
-    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      shot = server_->Shot();
-    } while (middle(shot) == loading && Clock::now() < end);
-    ASSERT_NE(middle(shot), loading) << "the timeline did not go on from the loading picture";
+    ASSERT_TRUE(WaitForMiddleOtherThan(rect, Middle(rect))) << "the timeline did not go on from the loading picture";
     const auto black = [&](int x, int y) {
       return Inside(rect, x, y) ? std::nullopt : std::optional<TRgba>(TRgba{0, 0, 0, 1});
     };
-    EXPECT_TRUE(ShotMatches(shot, black, 0));
+    EXPECT_TRUE(ShotMatches(server_->Shot(), black, 0));
   }
   static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -311,7 +330,7 @@ TEST_F(BrassfinchTest, AWindowSizedFromOutsideKeeps4To3AndItsFrameFillsIt) {
     if (!windowManager) {
       EXPECT_EQ(window.width, 802) << "the width the server gave";
     }
-    ExpectLoadingPictureIn(window, false);
+    ExpectLoadingPictureIn(window, false, {window.x, window.y, 648, 486});
     Key("Escape");
     ExpectCleanExit();
     program_.reset();

@@ -252,10 +252,12 @@ void TXServer::AskWindowManagerToClose(unsigned long window) const {
   XFlush(display_);
 }
 
-TScreenShot TXServer::Shot() const {
+TScreenShot TXServer::Shot() const { return Shot(0, 0, Width(), Height()); }
+
+TScreenShot TXServer::Shot(int x, int y, int width, int height) const {
   TScreenShot shot;
-  XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(Width()),
-                            static_cast<unsigned>(Height()), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return shot;
   shot.Width = image->width;
   shot.Height = image->height;
@@ -263,12 +265,12 @@ TScreenShot TXServer::Shot() const {
   // 24 or 32 bits a pixel, depending on the server's pixmap formats: the masks tell the channels.
   const int shifts[3] = {MaskShift(image->red_mask), MaskShift(image->green_mask), MaskShift(image->blue_mask)};
   const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
-  for (int y = 0; y < shot.Height; ++y)
-    for (int x = 0; x < shot.Width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
+  for (int row = 0; row < shot.Height; ++row)
+    for (int column = 0; column < shot.Width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
       uint32_t rgb = 0;
       for (int c = 0; c < 3; ++c) rgb = rgb << 8 | static_cast<uint32_t>((pixel & masks[c]) >> shifts[c]);
-      shot.Pixels[static_cast<size_t>(y) * shot.Width + x] = rgb;
+      shot.Pixels[static_cast<size_t>(row) * shot.Width + column] = rgb;
     }
   XDestroyImage(image);
   return shot;

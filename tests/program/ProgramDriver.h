@@ -66,7 +66,9 @@ class TXServer {
   // Asks the window manager to close the window (_NET_CLOSE_WINDOW), which it passes on as its
   // close message.
   void AskWindowManagerToClose(unsigned long window) const;
+  // The screen's pixels now, all of them or those of one rectangle.
   TScreenShot Shot() const;
+  TScreenShot Shot(int x, int y, int width, int height) const;
   // Moves the pointer into the middle of the window and answers whether no cursor shows there.
   bool CursorHiddenOver(unsigned long window) const;
 
