@@ -272,6 +272,7 @@ TEST_F(BrassfinchTest, FullScreenShowsTheWholePictureBetweenBlackBarsOnOtherShap
     int width, height;
     bool windowManager;
   } cases[] = {{1920, 1080, true}, {1280, 1024, false}};
+  LoadingPicture();  // decoded before the program runs: the picture is up for only seconds
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.windowManager ? " under openbox" : ""));
     TXServerOptions options;
@@ -304,6 +305,7 @@ TEST_F(BrassfinchTest, FullScreenShowsTheWholePictureBetweenBlackBarsOnOtherShap
 // whose 4:3 height (601.5) a window manager keeping only to the aspect would round otherwise
 // than the program does.
 TEST_F(BrassfinchTest, AWindowSizedFromOutsideKeeps4To3AndItsFrameFillsIt) {
+  LoadingPicture();  // decoded before the program runs: the picture is up for only seconds
   for (const bool windowManager : {false, true}) {
     SCOPED_TRACE(windowManager ? "under openbox" : "bare server");
     TXServerOptions options;
