@@ -87,6 +87,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   OnCanResize = [this](TObject* sender, int& width, int& height, bool& resize) {
     FormCanResize(sender, width, height, resize);
   };
+  OnResize = [this](TObject* sender) { FormResize(sender); };
   SetBounds(217, 151, 648, 507);
 
   TrackBar1 = new TTrackBar(this);
@@ -133,7 +134,11 @@ void TForm1::FormCreate(TObject*) {
       changer.SetBitsPerPixel(mode->BitsPerPixel);
       changer.SetFrequency(mode->Frequency);
       changer.Apply();
+      // The window covers the screen of whatever shape, and the picture keeps its 4:3 in the
+      // middle of it, with black bars at the sides or above and below.
       SetBorderStyle(bsNone);
+      SetColor(clBlack);
+      Draw1->SetAlign(alNone);
       SetWindowState(wsMaximized);
     }
   }
@@ -180,4 +185,16 @@ void TForm1::Draw1Paint(TObject*) {}
 
 void TForm1::FormCanResize(TObject*, int& NewWidth, int& NewHeight, bool&) {
   NewHeight = static_cast<int>(Round(NewWidth * 0.75L));
+}
+
+void TForm1::FormResize(TObject*) {
+  if (WindowState() != wsMaximized) return;
+  int width = Width(), height = 0;
+  bool resize = true;
+  FormCanResize(this, width, height, resize);
+  if (height > Height()) {
+    height = Height();
+    width = static_cast<int>(Round(height / 0.75L));
+  }
+  Draw1->SetBounds((Width() - width) / 2, (Height() - height) / 2, width, height);
 }

@@ -43,6 +43,9 @@ class TForm1 : public TForm {
   void Draw1Paint(TObject* Sender);
   // Keeps the height at three quarters of the width.
   void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+  // Over the whole screen, gives the drawing control the largest 4:3 rectangle in the middle of
+  // it; in a window the control fills the client area, which FormCanResize keeps at 4:3.
+  void FormResize(TObject* Sender);
 
   TTrackBar* TrackBar1;
   TDraw* Draw1;

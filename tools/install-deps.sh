@@ -33,8 +33,9 @@ packages=(
   libmpg123-dev mpg123 libmp3lame-dev
   # the show's content generator: pictures drawn with Cairo, text through FreeType in a Debian font
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  # driving the real program in the tests: key presses and clicks, screen captures
-  xdotool x11-apps
+  # driving the real program in the tests: key presses and clicks, screen captures, and a window
+  # manager to play it under
+  xdotool x11-apps openbox
 )
 
 # Recording the show's GL calls and replaying them, pressing the start dialog's buttons, the

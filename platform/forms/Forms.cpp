@@ -9,6 +9,7 @@
 #include <FL/Fl_Group.H>
 
 #include <cctype>
+#include <numeric>
 
 #include "platform/forms/KeptToolkitEvent.h"
 #include "platform/forms/Screen.h"
@@ -23,9 +24,15 @@ class TFormWindow : public Fl_Double_Window {
   TForm& Form() { return form_; }
 
   void resize(int x, int y, int width, int height) override {
-    form_.CanResize(width, height);
-    Fl_Double_Window::resize(x, y, width, height);
-    form_.WindowResized(x, y, width, height);
+    int allowedWidth = width, allowedHeight = height;
+    form_.CanResize(allowedWidth, allowedHeight);
+    Fl_Double_Window::resize(x, y, allowedWidth, allowedHeight);
+    // A size the server gave the window from outside comes here too, and the toolkit sends no
+    // corrected size back: the X window is given the allowed one. (After a resize of the
+    // program's own the toolkit has sent that size already, and sending it again changes nothing.)
+    if (shown() && (allowedWidth != width || allowedHeight != height))
+      ResizeXWindow(this, allowedWidth, allowedHeight);
+    form_.WindowResized(x, y, allowedWidth, allowedHeight);
   }
   void show() override {
     const bool wasShown = shown();
@@ -164,15 +171,49 @@ void TForm::ApplyBorder() {
   window_->border(borderStyle_ != bsNone);
   // A dialog keeps its size; the toolkit fixes the size of a window without a resizable part.
   window_->resizable(borderStyle_ == bsDialog ? nullptr : window_);
+  ApplySizeHints();
+}
+
+void TForm::ApplySizeHints() {
+  if (borderStyle_ == bsDialog) return;
+  // The toolkit's own smallest size of a resizable window.
+  constexpr int kSmallest = 100;
+  int width = kSmallest, height = kSmallest;
+  if (windowState_ != wsMaximized) CanResize(width, height);
+  if (windowState_ == wsMaximized || !OnCanResize || width <= 0 || height <= 0) {
+    window_->size_range(kSmallest, kSmallest);
+    return;
+  }
+  // From the smallest allowed size on, in steps of the proportions in their lowest terms (4 x 3
+  // for the main window): a window manager that keeps only to the aspect would round the height
+  // of other widths its own way.
+  const int step = std::gcd(width, height);
+  window_->size_range(width, height, 0, 0, width / step, height / step, 1);
 }
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
-  if (state == wsMaximized && window_->shown()) {
-    int width = 0, height = 0;
-    ScreenSize(width, height);
-    window_->resize(0, 0, width, height);
-  }
+  ApplySizeHints();
+  if (state == wsMaximized && window_->shown()) CoverScreen();
+}
+
+void TForm::CoverScreen() {
+  int width = 0, height = 0;
+  ScreenSize(width, height);
+  window_->resize(0, 0, width, height);
+  // A window manager holds a window to its own placement and asks for full screen the standard
+  // way. Without one the window covers the screen by its size alone: the toolkit's full screen
+  // would re-create the X window then, and the server would destroy the controls' native windows
+  // in it.
+  if (WindowManagerRuns()) window_->fullscreen();
+}
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  window_->color(color == clBtnFace ? FL_BACKGROUND_COLOR
+                                    : fl_rgb_color(static_cast<uchar>(color & 0xff), static_cast<uchar>((color >> 8) & 0xff),
+                                                   static_cast<uchar>((color >> 16) & 0xff)));
+  window_->redraw();
 }
 
 void TForm::Show() {
@@ -181,8 +222,7 @@ void TForm::Show() {
     ApplyBorder();
     int width = Width(), height = Height();
     if (windowState_ == wsMaximized) {
-      ScreenSize(width, height);
-      window_->resize(0, 0, width, height);
+      CoverScreen();
     } else if (Position == poScreenCenter) {
       int screenWidth = 0, screenHeight = 0;
       ScreenSize(screenWidth, screenHeight);
@@ -276,7 +316,7 @@ bool TForm::KeyPressed(WORD key, TShiftState shift) {
 }
 
 void TForm::CanResize(int& width, int& height) {
-  if (!OnCanResize) return;
+  if (!OnCanResize || windowState_ == wsMaximized) return;
   int newWidth = width, newHeight = height;
   bool resize = true;
   CallHandler([&] { OnCanResize(this, newWidth, newHeight, resize); });
@@ -290,8 +330,10 @@ void TForm::CanResize(int& width, int& height) {
 }
 
 void TForm::WindowResized(int x, int y, int width, int height) {
+  const bool resized = width != Width() || height != Height();
   TControl::SetBounds(x, y, width, height);
   Realign();
+  if (resized && OnResize) CallHandler([this] { OnResize(this); });
 }
 
 void TForm::WindowShown() {

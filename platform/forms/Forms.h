@@ -1,7 +1,7 @@
 // Forms and frames. A form is a top-level toolkit window with a caption, bounds (of its client
-// area: the frame around it is the window manager's), placement, border, state, key preview,
-// a modal loop with its result, and the creation, close, key and resize events. A frame is a
-// panel of controls that a form embeds.
+// area: the frame around it is the window manager's), placement, border, state, colour, key
+// preview, a modal loop with its result, and the creation, close, key and resize events. A frame
+// is a panel of controls that a form embeds.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,11 @@ enum TFormBorderStyle : uint8_t { bsNone, bsSizeable, bsDialog };
 enum TWindowState : uint8_t { wsNormal, wsMaximized };
 enum TCloseAction : uint8_t { caNone, caHide };
 
+// A colour as 0x00BBGGRR, or the system's colour of button faces.
+using TColor = int32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 
@@ -45,13 +50,19 @@ class TForm : public TWinControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
-  // Bounds of the client area on the screen; OnCanResize may change the size.
+  // Bounds of the client area on the screen; OnCanResize may change the size. The window
+  // manager is told the sizes OnCanResize allows (see ApplySizeHints), and a size that the
+  // server gives the window from outside is changed to the one OnCanResize allows.
   void SetBounds(int left, int top, int width, int height) override;
   void SetBorderStyle(TFormBorderStyle style);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
-  // Maximised: the whole screen (as far as OnCanResize lets it), at its top left corner.
+  // Maximised: the whole screen, exactly (OnCanResize is not asked): under a window manager the
+  // form asks it for full screen; without one it covers the screen itself.
   void SetWindowState(TWindowState state);
   TWindowState WindowState() const { return windowState_; }
+  // The colour of the client area where no control covers it.
+  void SetColor(TColor color);
+  TColor Color() const { return color_; }
 
   // Shows the form (placed as Position and WindowState say) and gives it the input focus.
   void Show();
@@ -76,6 +87,8 @@ class TForm : public TWinControl {
   TCloseEvent OnClose;
   TKeyEvent OnKeyDown;
   TCanResizeEvent OnCanResize;
+  // After each change of size, once the aligned controls have been laid out again.
+  TNotifyEvent OnResize;
 
   // Inside the forms layer -------------------------------------------------------------
   // A key pressed on the form: preview, then the dialog keys (Enter for the focused or default
@@ -86,7 +99,7 @@ class TForm : public TWinControl {
   // The window was just shown or is about to be hidden: the windows of native controls follow.
   void WindowShown();
   void WindowHiding();
-  // Applies OnCanResize to a proposed size.
+  // Applies OnCanResize to a proposed size; a maximised form keeps the size it is given.
   void CanResize(int& width, int& height);
   // Remembers the control that has the toolkit's focus now, if it is one of this form's.
   void NoteFocus();
@@ -102,11 +115,20 @@ class TForm : public TWinControl {
   void CloseModal();
   void DoClose(TCloseAction& action);
   void ApplyBorder();
+  // The sizes the window manager may give the window: a dialog's own only; a maximised form's
+  // any; another form's those of the proportions OnCanResize gives it, in steps that keep them
+  // exactly (OnCanResize is taken to keep one aspect, as the main window's does), so that a
+  // window manager's size is one OnCanResize allows and the two never fight over it.
+  void ApplySizeHints();
+  // Makes the shown window cover the screen, through the window manager's full screen when one
+  // runs.
+  void CoverScreen();
 
   TFormWindow* window_;
   std::string caption_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TWindowState windowState_ = wsNormal;
+  TColor color_ = clBtnFace;
   bool modal_ = false;
   TControl* focused_ = nullptr;  // the control that had the focus last
 };

@@ -4,6 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include "platform/win/XDisplay.h"
 
@@ -27,6 +28,23 @@ namespace {
 // The last X window destroyed from outside; X does not hand its number out again.
 Window destroyedFromOutside_ = 0;
 
+// The window named by the window property _NET_SUPPORTING_WM_CHECK of xwindow, or 0.
+Window SupportingWmCheck(Window xwindow) {
+  const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  TXErrorTrap trap;  // a check window left by a window manager that has gone is no window
+  const int status = XGetWindowProperty(fl_display, xwindow, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                        &after, &data);
+  trap.Release();
+  Window named = 0;
+  if (status == Success && type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return named;
+}
+
 }  // namespace
 
 void NoteToolkitEvent(const XEvent& event) {
@@ -43,4 +61,15 @@ void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
   TXErrorTrap trap;
   hide();
   trap.Release();
+}
+
+bool WindowManagerRuns() {
+  if (!fl_display) return false;
+  const Window check = SupportingWmCheck(DefaultRootWindow(fl_display));
+  return check != 0 && SupportingWmCheck(check) == check;
+}
+
+void ResizeXWindow(Fl_Window* window, int width, int height) {
+  if (!window || !window->shown() || !fl_display || width <= 0 || height <= 0) return;
+  XResizeWindow(fl_display, fl_xid(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
 }

@@ -25,3 +25,9 @@ void NoteToolkitEvent(const _XEvent& event);
 // On an X window destroyed from outside they find it gone on the server: that is the expected
 // end, and their errors are taken quietly.
 void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide);
+// Whether a window manager runs on the toolkit's screen: the root names a check window that
+// names itself (_NET_SUPPORTING_WM_CHECK), as a window manager that follows the desktop
+// conventions sets once it is ready.
+bool WindowManagerRuns();
+// Asks the server for a new size of the shown window, without the toolkit.
+void ResizeXWindow(Fl_Window* window, int width, int height);

@@ -1,6 +1,7 @@
 // Forms: the modal loop and its results by key and close box, tab order, key preview, a modal
-// form shown from a key handler, the main form's Esc, OnCanResize, centring, the borderless
-// maximised form and frames.
+// form shown from a key handler, the main form's Esc, OnCanResize (also for a size the server
+// gives from outside), centring, the borderless maximised form with its colour and OnResize,
+// and frames.
 #include "platform/forms/Forms.h"
 
 #include <gtest/gtest.h>
@@ -215,26 +216,71 @@ TEST_F(FormsTest, OnCanResizeDecidesTheSizeAndACentredFormIsCentred) {
   EXPECT_EQ(y, (screenHeight - 482) / 2);
 }
 
-TEST_F(FormsTest, ABorderlessMaximisedFormCoversTheScreenAsOnCanResizeAllows) {
+// A size the server gives the window from outside (as a window manager or the viewer does) is
+// changed to the one OnCanResize allows, on the server too.
+TEST_F(FormsTest, AWindowSizedFromOutsideTakesTheSizeOnCanResizeAllows) {
   TForm form(nullptr);
   form.OnCanResize = FourToThree;
+  form.SetBounds(0, 0, 648, 486);
+  TFrame* client = new TFrame(&form);
+  client->SetParent(&form);
+  client->SetAlign(alClient);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  ResizeFromOutside(form.XWindow(), 802, 300);
+  int x = 0, y = 0, width = 0, height = 0;
+  EXPECT_TRUE(DispatchUntil([&] {
+    ScreenGeometry(form.XWindow(), x, y, width, height);
+    return width == 802 && height == 602;
+  })) << width << " x " << height;
+  EXPECT_EQ(form.Width(), 802);
+  EXPECT_EQ(form.Height(), 602);
+  EXPECT_EQ(client->Height(), 602);
+}
+
+// Maximised, the form covers the screen exactly, whatever OnCanResize would allow; OnResize sees
+// the controls laid out, and the colour shows where no control covers the form.
+TEST_F(FormsTest, ABorderlessMaximisedFormCoversTheScreenExactly) {
+  TForm form(nullptr);
+  form.OnCanResize = [](TObject*, int&, int& height, bool&) { height = 1; };
   form.SetBounds(217, 151, 648, 507);
   TFrame* client = new TFrame(&form);
   client->SetParent(&form);
   client->SetAlign(alClient);
+  std::vector<int> clientWidths;
+  form.OnResize = [&](TObject* sender) {
+    EXPECT_EQ(sender, &form);
+    clientWidths.push_back(client->Width());
+  };
   form.SetBorderStyle(bsNone);
   form.SetWindowState(wsMaximized);
   form.Show();
   ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  Settle();
   int screenWidth = 0, screenHeight = 0, x = 0, y = 0, width = 0, height = 0;
   ScreenSize(screenWidth, screenHeight);
   ScreenGeometry(form.XWindow(), x, y, width, height);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(width, screenWidth);
-  EXPECT_EQ(height, int(std::nearbyint(screenWidth * 0.75)));
+  EXPECT_EQ(height, screenHeight);
   EXPECT_EQ(client->Width(), width);
   EXPECT_EQ(client->Height(), height);
+  ASSERT_FALSE(clientWidths.empty());
+  EXPECT_EQ(clientWidths.back(), screenWidth);
+  // Read with the server grabbed and the form on top, so no other test's window decides.
+  const auto middle = [&] {
+    unsigned pixel = 0;
+    WithServerGrabbed([&] {
+      RaiseWindow(form.XWindow());
+      Settle();
+      pixel = MiddlePixel(form.XWindow());
+    });
+    return pixel;
+  };
+  EXPECT_EQ(middle(), BackgroundRgb());
+  form.SetColor(clBlack);
+  EXPECT_EQ(middle(), 0x000000u);
 }
 
 // A form whose X window is destroyed from outside closes; taking down what is already gone on

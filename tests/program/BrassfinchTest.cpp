@@ -1,15 +1,24 @@
-// The built program as a viewer runs it, in an X server of its own: the start dialog answers
-// keys, clicks and its close box; the show covers the screen or plays in its window; Esc,
-// closing the window, SIGINT and SIGTERM end it; left alone it ends by itself after 129 s.
+// The built program as a viewer runs it, in an X server of its own, bare or under a window
+// manager: the start dialog answers keys, clicks and its close box; the show covers the screen
+// of whatever shape with its whole 4:3 picture between black bars, or plays in its window,
+// which keeps 4:3 when sized from outside; Esc, closing the window, SIGINT and SIGTERM end it;
+// left alone it ends by itself after 129 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "Components/images/FlexibleLoader.h"
 #include "tests/program/ProgramDriver.h"
+#include "tests/support/PackPicture.h"
 
 namespace {
 
@@ -27,13 +36,73 @@ constexpr TPoint kRunButton{8 + 37, 112 + 12};
 constexpr TPoint kCancelButton{104 + 37, 112 + 12};
 constexpr TPoint kWindowBox{48 + 8, 88 + 8};
 
+// A rectangle on the screen.
+struct TRect {
+  int x, y, width, height;
+};
+
+// Where the show's 4:3 picture lies on a screen: all of a 4:3 screen, else the largest 4:3
+// rectangle in the middle, the height three quarters of the width rounded half to even.
+TRect PictureRect(int screenWidth, int screenHeight) {
+  int width = screenWidth;
+  int height = static_cast<int>(std::nearbyint(screenWidth * 0.75));
+  if (height > screenHeight) {
+    height = screenHeight;
+    width = static_cast<int>(std::nearbyint(screenHeight / 0.75));
+  }
+  return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+}
+
+// Whether each pixel of the shot for which expected has a colour (x, y from the top left) is
+// within tolerance of it in every channel; the failure names how many differ, and the first few.
+testing::AssertionResult ShotMatches(const TScreenShot& shot,
+                                     const std::function<std::optional<TRgba>(int x, int y)>& expected, int tolerance) {
+  int compared = 0, differing = 0;
+  std::ostringstream first;
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x) {
+      const std::optional<TRgba> want = expected(x, y);
+      if (!want) continue;
+      ++compared;
+      const uint32_t got = shot.At(x, y);
+      const double channels[3][2] = {{double(got >> 16 & 0xff), want->R * 255},
+                                     {double(got >> 8 & 0xff), want->G * 255},
+                                     {double(got & 0xff), want->B * 255}};
+      if (std::all_of(std::begin(channels), std::end(channels),
+                      [&](const double* c) { return std::abs(c[0] - c[1]) <= tolerance; }))
+        continue;
+      if (++differing <= 5)
+        first << " (" << x << ", " << y << "): " << std::hex << got << std::dec << " for " << channels[0][1] << " "
+              << channels[1][1] << " " << channels[2][1] << ";";
+    }
+  if (compared == 0) return testing::AssertionFailure() << "no pixel compared";
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " of " << compared << " pixels differ by more than " << tolerance
+                                     << ":" << first.str();
+}
+
+bool Inside(const TRect& rect, int x, int y) {
+  return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
+
+// The loading picture, decoded by the test from the pack the program embeds.
+const TPackPicture& LoadingPicture() {
+  static const TPackPicture picture = [] {
+    TFlexibleStream::SetLoadMode(lmPackedResource);
+    TFlexibleStream::OpenPackResource("FILES");
+    return TPackPicture("loader.tga");
+  }();
+  return picture;
+}
+
 class BrassfinchTest : public ::testing::Test {
  protected:
   // Starts a server of the given size and the program on it, and waits for the dialog.
   void Start(int width, int height, bool soundtrack = true, const TXServerOptions& options = {}) {
     server_ = std::make_unique<TXServer>(width, height, options);
     ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
-    ASSERT_NE(server_->Connection(), nullptr);
+    ASSERT_NE(server_->Connection(), nullptr) << (options.windowManager ? "openbox did not start" : "");
+    windowManager_ = options.windowManager;
     program_ = std::make_unique<TProgram>(server_.get(), soundtrack);
     dialog_ = server_->WaitForWindow(kDialog, kPatience);
     ASSERT_NE(dialog_, 0u) << "no start dialog; the program said: " << program_->ErrorOutput();
@@ -71,14 +140,33 @@ class BrassfinchTest : public ::testing::Test {
     EXPECT_EQ(program_->TermSignal(), 0);
     EXPECT_EQ(program_->ExitCode(), 0) << program_->ErrorOutput();
   }
+  // The show's window covers the screen exactly (under a window manager, as its full screen);
+  // the drawing control takes the picture's rectangle.
   void ExpectFullScreen(unsigned long show) {
-    int x = 0, y = 0, width = 0, height = 0;
-    server_->Geometry(show, x, y, width, height);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    EXPECT_EQ(width, server_->Width());
-    EXPECT_EQ(height, static_cast<int>(std::nearbyint(server_->Width() * 0.75))) << "three quarters of the width";
+    if (windowManager_) {
+      const std::vector<std::string> state = server_->AtomProperty(show, "_NET_WM_STATE");
+      EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN"), state.end());
+    }
+    // The window manager puts the window to full screen after it maps it.
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    TRect window{};
+    for (;;) {
+      server_->Geometry(show, window.x, window.y, window.width, window.height);
+      if (window.width == server_->Width() || Clock::now() > end) break;
+      Wait(0.02);
+    }
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.width, server_->Width());
+    EXPECT_EQ(window.height, server_->Height());
+    const TRect picture = PictureRect(server_->Width(), server_->Height());
+    const TRect control = DrawingControl(show);
+    EXPECT_EQ(control.x, picture.x);
+    EXPECT_EQ(control.y, picture.y);
+    EXPECT_EQ(control.width, picture.width);
+    EXPECT_EQ(control.height, picture.height);
   }
+  // A 648 x 486 window in the middle of the screen, decorated by the window manager if one runs.
   void ExpectWindowed(unsigned long show) {
     int x = 0, y = 0, width = 0, height = 0;
     server_->Geometry(show, x, y, width, height);
@@ -86,12 +174,80 @@ class BrassfinchTest : public ::testing::Test {
     EXPECT_EQ(height, 486);
     EXPECT_EQ(x, (server_->Width() - 648) / 2);
     EXPECT_EQ(y, (server_->Height() - 486) / 2);
+    if (windowManager_) {
+      const std::vector<long> frame = server_->CardinalProperty(show, "_NET_FRAME_EXTENTS");
+      ASSERT_EQ(frame.size(), 4u) << "framed by the window manager";
+      EXPECT_GT(frame[2], 0) << "a title bar";
+    }
+  }
+  // The drawing control's native window, the only child of the show's window, on the screen.
+  TRect DrawingControl(unsigned long show) {
+    const std::vector<unsigned long> children = server_->Children(show);
+    EXPECT_EQ(children.size(), 1u);
+    TRect rect{};
+    if (!children.empty()) server_->Geometry(children[0], rect.x, rect.y, rect.width, rect.height);
+    return rect;
+  }
+  // The pixel in the middle of rect now.
+  uint32_t Middle(const TRect& rect) const {
+    return server_->Shot(rect.x + rect.width / 2, rect.y + rect.height / 2, 1, 1).At(0, 0);
+  }
+  // Waits up to kPatience for the pixel in the middle of rect to differ from was; false when it
+  // did not.
+  bool WaitForMiddleOtherThan(const TRect& rect, uint32_t was) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (Middle(rect) == was) {
+      if (Clock::now() > end) return false;
+      Wait(0.005);
+    }
+    return true;
+  }
+  // The loading picture is up from before the parts load until 2 s into the timeline: the screen
+  // shows it whole in rect, stretched as the texture filters it, and black around it when
+  // blackAround (else only rect is looked at). The screen is taken once the brightest point of
+  // the picture outside drawnBefore (where an earlier frame may have shown it) shows it.
+  void ExpectLoadingPictureIn(const TRect& rect, bool blackAround, const TRect& drawnBefore = {}) {
+    const TPackPicture& picture = LoadingPicture();
+    const auto expected = [&](int x, int y) -> std::optional<TRgba> {
+      if (!Inside(rect, x, y)) return blackAround ? std::optional<TRgba>(TRgba{0, 0, 0, 1}) : std::nullopt;
+      return picture.Stretched(x - rect.x, rect.y + rect.height - 1 - y, rect.width, rect.height);
+    };
+    const auto brightness = [](const TRgba& c) { return c.R + c.G + c.B; };
+    int probeX = -1, probeY = -1;
+    for (int y = rect.y; y < rect.y + rect.height; y += 4)
+      for (int x = rect.x; x < rect.x + rect.width; x += 4)
+        if (!Inside(drawnBefore, x, y) &&
+            (probeX < 0 || brightness(*expected(x, y)) > brightness(*expected(probeX, probeY)))) {
+          probeX = x;
+          probeY = y;
+        }
+    ASSERT_GE(probeX, 0);
+    const auto probeShows = [&] {
+      return static_cast<bool>(ShotMatches(server_->Shot(probeX, probeY, 1, 1),
+                                           [&](int, int) { return expected(probeX, probeY); }, kTolerance));
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (!probeShows() && Clock::now() < end) Wait(0.005);
+    EXPECT_TRUE(ShotMatches(server_->Shot(), expected, kTolerance));
+  }
+  // Once the timeline has gone on from the loading picture (its first layer fades in over it at
+  // 2 s), the screen around rect is still black: so is the form, which the toolkit paints only
+  // when the frame loop dispatches messages, not while the parts load.
+  void ExpectBlackAround(const TRect& rect) {
+    ASSERT_TRUE(WaitForMiddleOtherThan(rect, Middle(rect))) << "the timeline did not go on from the loading picture";
+    const auto black = [&](int x, int y) {
+      return Inside(rect, x, y) ? std::nullopt : std::optional<TRgba>(TRgba{0, 0, 0, 1});
+    };
+    EXPECT_TRUE(ShotMatches(server_->Shot(), black, 0));
   }
   static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+  static constexpr int kTolerance = 3;
 
   std::unique_ptr<TXServer> server_;
   std::unique_ptr<TProgram> program_;
   unsigned long dialog_ = 0;
+  bool windowManager_ = false;
 };
 
 TEST_F(BrassfinchTest, EnterRunsTheShowOverTheScreenUntilEsc) {
@@ -108,16 +264,80 @@ TEST_F(BrassfinchTest, EnterRunsTheShowOverTheScreenUntilEsc) {
   ExpectCleanExit();
 }
 
-// On a screen that is not 4:3 the window still keeps its height at three quarters of its width.
-TEST_F(BrassfinchTest, ClickingRunCoversTheWidthOfAWiderScreen) {
-  Start(1280, 1024);
-  Click(kRunButton);
-  const unsigned long show = WaitForShow();
-  ASSERT_NE(show, 0u);
-  ExpectFullScreen(show);
-  Wait(2);
-  Key("Escape");
-  ExpectCleanExit();
+// On screens of other shapes the window covers the screen, and the whole 4:3 picture lies in
+// the middle, undistorted, with black bars at the sides (16:9) or above and below (5:4). Under a
+// window manager the window is its full screen, and the window manager's close message ends it.
+TEST_F(BrassfinchTest, FullScreenShowsTheWholePictureBetweenBlackBarsOnOtherShapes) {
+  const struct {
+    int width, height;
+    bool windowManager;
+  } cases[] = {{1920, 1080, true}, {1280, 1024, false}};
+  LoadingPicture();  // decoded before the program runs: the picture is up for only seconds
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.windowManager ? " under openbox" : ""));
+    TXServerOptions options;
+    options.windowManager = c.windowManager;
+    Start(c.width, c.height, true, options);
+    if (c.windowManager)
+      Key("Return");
+    else
+      Click(kRunButton);
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    ExpectFullScreen(show);
+    const TRect picture = PictureRect(c.width, c.height);
+    ExpectLoadingPictureIn(picture, true);
+    ExpectBlackAround(picture);
+    EXPECT_TRUE(server_->CursorHiddenOver(show));
+    if (c.windowManager)
+      server_->AskWindowManagerToClose(show);
+    else
+      Key("Escape");
+    ExpectCleanExit();
+    program_.reset();
+    server_.reset();
+  }
+}
+
+// Sized from outside, as a window manager or the viewer does, the window keeps 4:3: the bare
+// server's size is corrected by the program, a window manager keeps to its size hints. The
+// window and the drawing control then have one size, and the frame fills it. 802 wide is a width
+// whose 4:3 height (601.5) a window manager keeping only to the aspect would round otherwise
+// than the program does.
+TEST_F(BrassfinchTest, AWindowSizedFromOutsideKeeps4To3AndItsFrameFillsIt) {
+  LoadingPicture();  // decoded before the program runs: the picture is up for only seconds
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "under openbox" : "bare server");
+    TXServerOptions options;
+    options.windowManager = windowManager;
+    Start(1024, 768, true, options);
+    Click(kWindowBox);
+    Key("Return");
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    ExpectWindowed(show);
+    ASSERT_TRUE(server_->XdoTool("windowsize " + std::to_string(show) + " 802 300"));
+    TRect window{}, control{};
+    const auto settled = [&] {
+      server_->Geometry(show, window.x, window.y, window.width, window.height);
+      control = DrawingControl(show);
+      return window.width != 648 && window.height == static_cast<int>(std::nearbyint(window.width * 0.75)) &&
+             control.x == window.x && control.y == window.y && control.width == window.width &&
+             control.height == window.height;
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (!settled() && Clock::now() < end) Wait(0.02);
+    ASSERT_TRUE(settled()) << "window " << window.width << " x " << window.height << ", drawing control "
+                           << control.width << " x " << control.height;
+    if (!windowManager) {
+      EXPECT_EQ(window.width, 802) << "the width the server gave";
+    }
+    ExpectLoadingPictureIn(window, false, {window.x, window.y, 648, 486});
+    Key("Escape");
+    ExpectCleanExit();
+    program_.reset();
+    server_.reset();
+  }
 }
 
 TEST_F(BrassfinchTest, TheWindowBoxGivesAWindowedShowThatEscStopsAtAChosenTime) {

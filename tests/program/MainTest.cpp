@@ -240,15 +240,22 @@ TEST_F(MainTest, EnterPlaysTheShowInFullScreenToItsEnd) {
   EXPECT_EQ(change.record.dmBitsPerPel, 32u);
   EXPECT_EQ(change.record.dmDisplayFrequency, 85u) << "the lowest depth's highest frequency";
 
-  // Borderless over the screen, three quarters as high as wide.
+  // Borderless and black over the whole screen; the drawing control the largest 4:3 rectangle in
+  // the middle of it.
   EXPECT_EQ(Form1->BorderStyle(), bsNone);
   EXPECT_EQ(Form1->WindowState(), wsMaximized);
+  EXPECT_EQ(Form1->Color(), clBlack);
   int x = 0, y = 0, width = 0, height = 0;
   ScreenGeometry(Form1->XWindow(), x, y, width, height);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(width, screenWidth_);
-  EXPECT_EQ(height, static_cast<int>(std::nearbyint(screenWidth_ * 0.75))) << "halves to even";
+  EXPECT_EQ(height, screenHeight_);
+  const TDraw& draw = *Form1->Draw1;
+  EXPECT_TRUE(draw.Width() == screenWidth_ || draw.Height() == screenHeight_) << "as large as the screen allows";
+  EXPECT_EQ(draw.Height(), static_cast<int>(std::nearbyint(draw.Width() * 0.75))) << "halves to even";
+  EXPECT_EQ(draw.Left(), (screenWidth_ - draw.Width()) / 2);
+  EXPECT_EQ(draw.Top(), (screenHeight_ - draw.Height()) / 2);
 
   EXPECT_EQ(cursorDuringShow_, crNone) << "no cursor over the show";
   ExpectEverythingBack();

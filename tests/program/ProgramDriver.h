@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,13 +15,26 @@
 
 struct _XDisplay;
 
-// What the private server offers besides its screen.
+// What runs in a private server besides the program, and what the server offers.
 struct TXServerOptions {
+  // Openbox, as every desktop has a window manager: it decorates and places windows and holds
+  // them to their size hints.
+  bool windowManager = false;
   // The GLX extension; without it no OpenGL context can be made on the server.
   bool glx = true;
 };
 
-// A private Xvfb of the given size, stopped with the object.
+// The screen's pixels as 0xRRGGBB, rows from the top.
+struct TScreenShot {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// A private Xvfb of the given size, stopped with the object; with a window manager, that is
+// ready when the constructor returns.
 class TXServer {
  public:
   TXServer(int width, int height, const TXServerOptions& options = {});
@@ -36,19 +50,36 @@ class TXServer {
 
   // Runs xdotool with the arguments on this server; true when it succeeded.
   bool XdoTool(const std::string& arguments) const;
-  // The viewable top-level window of that name, waiting for it up to seconds; 0 when none came.
+  // The viewable window of that name, a top-level one or one a window manager has framed,
+  // waiting for it up to seconds; 0 when none came.
   unsigned long WaitForWindow(const std::string& name, double seconds) const;
-  // The viewable top-level window of that name now, or 0.
+  // The viewable window of that name now, or 0.
   unsigned long FindWindow(const std::string& name) const;
   // Position and size of the window on the screen.
   void Geometry(unsigned long window, int& x, int& y, int& width, int& height) const;
+  // The window's child windows, bottom first.
+  std::vector<unsigned long> Children(unsigned long window) const;
+  // The atoms of a window's property of type ATOM, by name (_NET_WM_STATE ...), or its
+  // CARDINAL values (_NET_FRAME_EXTENTS ...); empty when it has none.
+  std::vector<std::string> AtomProperty(unsigned long window, const std::string& property) const;
+  std::vector<long> CardinalProperty(unsigned long window, const std::string& property) const;
   // Asks the window to close as a window manager's close box does.
   void Close(unsigned long window) const;
+  // Asks the window manager to close the window (_NET_CLOSE_WINDOW), which it passes on as its
+  // close message.
+  void AskWindowManagerToClose(unsigned long window) const;
+  // The screen's pixels now, all of them or those of one rectangle.
+  TScreenShot Shot() const;
+  TScreenShot Shot(int x, int y, int width, int height) const;
   // Moves the pointer into the middle of the window and answers whether no cursor shows there.
   bool CursorHiddenOver(unsigned long window) const;
 
  private:
+  // Starts openbox and waits until it has announced itself; false when it did not.
+  bool StartWindowManager();
+
   pid_t pid_ = 0;
+  pid_t windowManager_ = 0;
   std::string name_;
   _XDisplay* display_ = nullptr;
 };

@@ -290,6 +290,11 @@ void RaiseWindow(unsigned long xwindow) {
   XSync(fl_display, False);
 }
 
+void ResizeFromOutside(unsigned long xwindow, int width, int height) {
+  XResizeWindow(fl_display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(fl_display);
+}
+
 unsigned BackgroundRgb() {
   uchar r = 0, g = 0, b = 0;
   Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);

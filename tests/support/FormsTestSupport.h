@@ -78,5 +78,7 @@ TWindowPixels WindowPixels(unsigned long xwindow);
 void ExposeWindow(unsigned long xwindow);
 // Raises the window above the others.
 void RaiseWindow(unsigned long xwindow);
+// Asks the server for a new size of the window, past the toolkit, as another client does.
+void ResizeFromOutside(unsigned long xwindow, int width, int height);
 // The toolkit's form background colour as 0xRRGGBB.
 unsigned BackgroundRgb();
