@@ -6,20 +6,54 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/win/XDisplay.h"
 
 unsigned long XWindowOf(Fl_Window* window) { return window && window->shown() ? fl_xid(window) : 0; }
 
 unsigned long XRootWindow() { return fl_display ? DefaultRootWindow(fl_display) : 0; }
 
+namespace {
+
+// Asks the window manager to make the window the active one (_NET_ACTIVE_WINDOW, from an
+// application, at the time of the viewer's last input).
+void AskForActivation(Window xwindow) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = xwindow;
+  message.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;
+  message.xclient.data.l[1] = static_cast<long>(fl_event_time);
+  XSendEvent(fl_display, DefaultRootWindow(fl_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &message);
+}
+
+}  // namespace
+
+// A window manager maps a shown window once it has framed it, and need not focus it then: after
+// another window of the program has gone (the start dialog), openbox leaves the focus where it
+// fell, and the show would never see its keys. So the window is waited for (a little: a window
+// manager that does not map it keeps its own counsel) and asked for the focus in both ways, as
+// the desktop conventions say and as the X server takes it.
 void GiveInputFocus(Fl_Window* window) {
   if (!window || !window->shown() || !fl_display) return;
   const Window xwindow = fl_xid(window);
-  XSync(fl_display, False);
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(fl_display, xwindow, &attributes) || attributes.map_state != IsViewable) return;
+  const bool managed = WindowManagerRuns();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    XSync(fl_display, False);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(fl_display, xwindow, &attributes)) return;
+    if (attributes.map_state == IsViewable) break;
+    if (!managed || std::chrono::steady_clock::now() > end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (managed) AskForActivation(xwindow);
   TXErrorTrap trap;
-  XSetInputFocus(fl_display, xwindow, RevertToParent, CurrentTime);
+  XSetInputFocus(fl_display, xwindow, RevertToParent, managed ? fl_event_time : CurrentTime);
   trap.Release();
 }
 

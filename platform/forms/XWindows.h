@@ -11,11 +11,10 @@ union _XEvent;
 unsigned long XWindowOf(Fl_Window* window);
 // The root window of the toolkit's screen.
 unsigned long XRootWindow();
-// The X input focus for a window that was just shown: without a window manager nothing gives
-// it one, and key presses would go elsewhere.
-
-// Waits until the shown window is viewable and sets the X input focus on it. A window manager
-// that maps the window later gives it the focus itself, so nothing is waited for then.
+// The X input focus for a window that was just shown, so that key presses reach it: without a
+// window manager nothing gives it one, and a window manager need not. Waits until the window is
+// viewable and sets the focus on it; under a window manager, which maps the window itself, it
+// also asks that for the window's activation.
 void GiveInputFocus(Fl_Window* window);
 
 // Sees every X event before the toolkit does: a DestroyNotify of a window the toolkit still

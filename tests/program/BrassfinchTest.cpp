@@ -250,18 +250,27 @@ class BrassfinchTest : public ::testing::Test {
   bool windowManager_ = false;
 };
 
+// Under a window manager as on the bare server: the show window takes the keys once the dialog
+// has gone, so Esc ends it.
 TEST_F(BrassfinchTest, EnterRunsTheShowOverTheScreenUntilEsc) {
-  Start(1024, 768);
-  Key("Return");
-  const unsigned long show = WaitForShow();
-  ASSERT_NE(show, 0u);
-  EXPECT_EQ(server_->FindWindow(kDialog), 0u) << "the dialog is gone";
-  ExpectFullScreen(show);
-  EXPECT_TRUE(server_->CursorHiddenOver(show));
-  Wait(3);
-  ASSERT_TRUE(program_->Running());
-  Key("Escape");
-  ExpectCleanExit();
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "under openbox" : "bare server");
+    TXServerOptions options;
+    options.windowManager = windowManager;
+    Start(1024, 768, true, options);
+    Key("Return");
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    EXPECT_EQ(server_->FindWindow(kDialog), 0u) << "the dialog is gone";
+    ExpectFullScreen(show);
+    EXPECT_TRUE(server_->CursorHiddenOver(show));
+    Wait(3);
+    ASSERT_TRUE(program_->Running());
+    Key("Escape");
+    ExpectCleanExit();
+    program_.reset();
+    server_.reset();
+  }
 }
 
 // On screens of other shapes the window covers the screen, and the whole 4:3 picture lies in
