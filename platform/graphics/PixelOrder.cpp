@@ -1,5 +1,5 @@
 // Pixel byte order conversions: a byte shuffle of four pixels at a time where the processor has
-// one (SSSE3, chosen when first used), byte by byte elsewhere.
+// one (SSSE3, chosen when first used), pixel by pixel elsewhere.
 #include "platform/graphics/PixelOrder.h"
 
 #include <cstring>
@@ -19,6 +19,16 @@ void SwapRedBlue24Bytes(const uint8_t* in, uint8_t* out, size_t pixels) {
   }
 }
 
+// A pixel as one little-endian word: blue in the low byte, alpha in the high one.
+void SwapRedBlue32Words(const uint8_t* in, uint8_t* out, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
+    uint32_t v;
+    std::memcpy(&v, in, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(out, &v, 4);
+  }
+}
+
 #ifdef BF_PIXEL_SHUFFLE
 // Each step reads and writes 16 bytes for the 12 of four pixels; the four beyond belong to the
 // next pixels and are written again by the next step, so six pixels must remain for a step.
@@ -31,6 +41,17 @@ __attribute__((target("ssse3"))) void SwapRedBlue24Shuffle(const uint8_t* in, ui
   }
   SwapRedBlue24Bytes(in, out, pixels - i);
 }
+
+// Four pixels a step: each 16 bytes hold whole pixels, so no step writes beyond the last one.
+__attribute__((target("ssse3"))) void SwapRedBlue32Shuffle(const uint8_t* in, uint8_t* out, size_t pixels) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  size_t i = 0;
+  for (; i + 4 <= pixels; i += 4, in += 16, out += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+  }
+  SwapRedBlue32Words(in, out, pixels - i);
+}
 #endif
 
 using TSwap = void (*)(const uint8_t*, uint8_t*, size_t);
@@ -42,6 +63,13 @@ TSwap ChooseSwap24() {
   return &SwapRedBlue24Bytes;
 }
 
+TSwap ChooseSwap32() {
+#ifdef BF_PIXEL_SHUFFLE
+  if (__builtin_cpu_supports("ssse3")) return &SwapRedBlue32Shuffle;
+#endif
+  return &SwapRedBlue32Words;
+}
+
 }  // namespace
 
 void SwapRedBlue24(const uint8_t* in, uint8_t* out, size_t pixels) {
@@ -49,12 +77,7 @@ void SwapRedBlue24(const uint8_t* in, uint8_t* out, size_t pixels) {
   swap(in, out, pixels);
 }
 
-// Whole 32-bit words, which compilers turn into vector code by themselves.
 void SwapRedBlue32(const uint8_t* in, uint8_t* out, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
-    uint32_t v;
-    std::memcpy(&v, in, 4);
-    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-    std::memcpy(out, &v, 4);
-  }
+  static const TSwap swap = ChooseSwap32();
+  swap(in, out, pixels);
 }
