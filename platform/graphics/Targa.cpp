@@ -198,19 +198,20 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
   // grey level); those of the output's byte order are taken as they are.
   const bool sameLayout = (h.Kind() == kTrueColor && pixelBytes >= 3) || (h.Kind() == kGrey && pixelBytes == 1);
   const bool asStored = sameLayout && (!redFirst || outBytes == 1);
-  auto convertRow = [&](const uint8_t* in, uint8_t* out) {
+  // Every conversion works pixel by pixel, so it serves a run of rows as well as one row.
+  auto convertPixels = [&](const uint8_t* in, uint8_t* out, size_t pixels) {
     if (asStored) {
-      std::memcpy(out, in, width * outBytes);
+      std::memcpy(out, in, pixels * outBytes);
       return;
     }
     if (sameLayout) {
       if (outBytes == 3)
-        SwapRedBlue24(in, out, width);
+        SwapRedBlue24(in, out, pixels);
       else
-        SwapRedBlue32(in, out, width);
+        SwapRedBlue32(in, out, pixels);
       return;
     }
-    for (size_t x = 0; x < width; ++x, in += pixelBytes, out += outBytes) {
+    for (size_t x = 0; x < pixels; ++x, in += pixelBytes, out += outBytes) {
       switch (h.Kind()) {
         case kColorMapped: {
           const int32_t index = (pixelBytes == 1 ? in[0] : GetU16LE(in)) - int32_t{h.MapFirst};
@@ -229,11 +230,25 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
   // File row i is the picture's top row i, or its bottom row i.
   auto pictureRow = [&](size_t i) { return (h.Descriptor & kTopToBottom) ? i : height - 1 - i; };
 
-  // Stored pixels that lie in the stream's memory are converted where they are.
+  // Converts count file rows from first on, stored one after another at in: one call for each
+  // run of them whose output rows also follow one another (the file's row order is the
+  // output's, and the rows are not padded), so whole pictures convert in one pass.
   const size_t fileRowBytes = width * pixelBytes;
+  const size_t outRowBytes = width * outBytes;
+  auto convertRows = [&](const uint8_t* in, size_t first, size_t count) {
+    for (size_t i = 0; i < count;) {
+      uint8_t* out = rowOf(pictureRow(first + i));
+      size_t run = 1;
+      while (i + run < count && rowOf(pictureRow(first + i + run)) == out + run * outRowBytes) ++run;
+      convertPixels(in + i * fileRowBytes, out, run * width);
+      i += run;
+    }
+  };
+
+  // Stored pixels that lie in the stream's memory are converted where they are.
   if (!h.RunLength()) {
     if (const uint8_t* stored = TakeBytesInMemory(stream, static_cast<int32_t>(height * fileRowBytes))) {
-      for (size_t i = 0; i < height; ++i) convertRow(stored + i * fileRowBytes, rowOf(pictureRow(i)));
+      convertRows(stored, 0, height);
     } else if (asStored) {
       for (size_t i = 0; i < height; ++i) stream.ReadBuffer(rowOf(pictureRow(i)), static_cast<int32_t>(fileRowBytes));
     } else {
@@ -242,7 +257,7 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
       for (size_t i = 0; i < height; i += chunkRows) {
         const size_t rows = std::min(chunkRows, height - i);
         stream.ReadBuffer(chunk.data(), static_cast<int32_t>(rows * fileRowBytes));
-        for (size_t k = 0; k < rows; ++k) convertRow(chunk.data() + k * fileRowBytes, rowOf(pictureRow(i + k)));
+        convertRows(chunk.data(), i, rows);
       }
     }
   } else {
@@ -255,7 +270,7 @@ void ReadPixels(TStream& stream, TTargaLayout& layout, bool redFirst, TRowOf row
       packed = copy.data();
     }
     const std::vector<uint8_t> unpacked = ExpandRunLength(packed, layout.PixelDataBytes, width * height, pixelBytes);
-    for (size_t i = 0; i < height; ++i) convertRow(unpacked.data() + i * fileRowBytes, rowOf(pictureRow(i)));
+    convertRows(unpacked.data(), 0, height);
   }
 
   if (h.Descriptor & kRightToLeft) {
