@@ -291,7 +291,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
   TXErrorTrap trap;
   const Bool made =
       glXMakeContextCurrent(display, drawable.drawable, drawable.drawable, record->context);
-  if (trap.Release("wglMakeCurrent failed") != 0 || !made) {
+  if (trap.ReleaseUnlessGone("wglMakeCurrent failed") != 0 || !made) {
     MakeNothingCurrent();
     return 0;
   }
