@@ -135,6 +135,15 @@ HDC AddDC(TDcKind kind, uint32_t owner) { return Dcs().Add(TDc{kind, owner}); }
 
 void RemoveDC(HDC dc) { Dcs().Remove(dc); }
 
+bool HoldsDrawable(unsigned long drawable) {
+  if (drawable == 0) return false;
+  for (const auto& [xwindow, handle] : ByXWindow()) {
+    const TWindow* window = FindWindow(handle);
+    if (xwindow == drawable || (window && window->glxWindow == drawable)) return true;
+  }
+  return false;
+}
+
 bool RecreateWindow(HWND handle, const XVisualInfo& visual) {
   Display* display = GetXDisplay();
   TWindow* window = FindWindow(handle);
