@@ -146,7 +146,9 @@ void TForm1::FormCreate(TObject*) {
 
   DemoDevice = TDemo3dDevice::NewDevice();
   Show();
+  if (EndedByClosing()) return;
   DemoDevice->Init(Draw1->Handle(), false);
+  if (EndedByClosing()) return;
 
   const TRef<IDemoPart> loading = TDemoPart::NewPart<TLoading>();
   loading->SetDevice(DemoDevice);
@@ -155,6 +157,7 @@ void TForm1::FormCreate(TObject*) {
   DemoDevice->GetDevice()->GetActiveContext()->SwapBuffers();
 
   for (const TScheduleRow& row : kSchedule) {
+    if (EndedByClosing()) return;
     if (row.NeedsTextureShaders && !DemoDevice->GetDevice()->GetActiveContext()->GetCaps().TextureShaderNV) continue;
     DemoDevice->AddPart(row.NewPart ? row.NewPart() : loading, row.StartTime, row.EndTime);
   }
@@ -166,7 +169,14 @@ void TForm1::FormCreate(TObject*) {
   MusicStream = BASS_StreamCreateFile(0, "Sour fern.mp3", 0, 0, kStreamFlags);
   BASS_StreamPlay(MusicStream, 0, 0);
 
+  if (EndedByClosing()) return;
   DemoDevice->Run();
+}
+
+bool TForm1::EndedByClosing() {
+  if (!WindowGone()) return false;
+  Application.Terminate();
+  return true;
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {

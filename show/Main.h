@@ -51,6 +51,10 @@ class TForm1 : public TForm {
   TDraw* Draw1;
 
  private:
+  // The viewer may destroy the window at any moment before the frame loop, whose message
+  // dispatch would notice: then the show ends here, as closing ends it (everything given back).
+  bool EndedByClosing();
+
   uint32_t MusicStream = 0;
   TRef<IDemo3dDevice> DemoDevice;
 };

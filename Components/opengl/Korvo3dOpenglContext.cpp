@@ -84,7 +84,9 @@ void T3dOpenglContext::Init(const T3dContextParams& Request) {
   wglDescribePixelFormat(DC, index, 40, &descriptor);
   SetPixelFormat(DC, index, &descriptor);
   RC = wglCreateContext(DC);
-  if (!wglMakeCurrent(DC, RC)) throw smallSysUtils::Exception("Cant init glMode");
+  // Without a rendering context (the window could not take the format: it was destroyed from
+  // outside) wglMakeCurrent would only make nothing current, and succeed.
+  if (RC == 0 || !wglMakeCurrent(DC, RC)) throw smallSysUtils::Exception("Cant init glMode");
   glEnable(GL_DEPTH_TEST);
   // The device has no primary context yet while its first context is set up: that one reads
   // what the driver offers.

@@ -153,7 +153,17 @@ TForm::~TForm() {
   window_->hide();
 }
 
-void TForm::DoCreate() { CallHandler([this] { OnCreate(this); }); }
+void TForm::DoCreate() {
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (...) {
+    if (WindowGone())
+      Application.Terminate();
+    else
+      Application.HandleException();
+  }
+}
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -240,6 +250,8 @@ void TForm::Show() {
 void TForm::Hide() { window_->hide(); }
 
 bool TForm::Showing() const { return window_->shown() != 0; }
+
+bool TForm::WindowGone() const { return ::WindowGone(window_); }
 
 unsigned long TForm::XWindow() const { return XWindowOf(window_); }
 
@@ -344,7 +356,7 @@ void TForm::WindowShown() {
 void TForm::WindowHiding() { FormWindowChanged(0); }
 
 void TForm::ApplyCursor() {
-  if (window_->shown()) window_->cursor(Screen.Cursor() == crNone ? FL_CURSOR_NONE : FL_CURSOR_DEFAULT);
+  SetWindowCursor(window_, Screen.Cursor() == crNone);
 }
 
 void TForm::NoteFocus() {

@@ -45,7 +45,9 @@ class TForm : public TWinControl {
     form->DoCreate();
     return form;
   }
-  // Runs OnCreate, as the end of a form's creation.
+  // Runs OnCreate, as the end of a form's creation. A handler that fails once the form's window
+  // was destroyed from outside has met the viewer's close, not a fault: the application ends
+  // without the error box.
   void DoCreate();
 
   const std::string& Caption() const { return caption_; }
@@ -75,6 +77,8 @@ class TForm : public TWinControl {
   // application is terminated (mrCancel). The form is hidden again; returns the result.
   TModalResult ShowModal();
   bool Showing() const;
+  // Whether the shown form's window was destroyed from outside (by a window manager, xdotool).
+  bool WindowGone() const;
   // The form's X window, 0 while it is not shown.
   unsigned long XWindow() const;
 

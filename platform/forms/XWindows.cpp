@@ -86,6 +86,18 @@ void NoteToolkitEvent(const XEvent& event) {
     destroyedFromOutside_ = event.xdestroywindow.window;
 }
 
+bool WindowGone(Fl_Window* window) {
+  const Window xwindow = XWindowOf(window);
+  if (xwindow == 0 || !fl_display) return false;
+  if (xwindow == destroyedFromOutside_) return true;
+  XWindowAttributes attributes{};
+  TXErrorTrap trap;
+  XGetWindowAttributes(fl_display, xwindow, &attributes);
+  if (trap.Release() != BadWindow) return false;
+  destroyedFromOutside_ = xwindow;
+  return true;
+}
+
 void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
   const Window xwindow = XWindowOf(window);
   if (xwindow == 0 || xwindow != destroyedFromOutside_) {
@@ -95,6 +107,13 @@ void TakeDownWindow(Fl_Window* window, const std::function<void()>& hide) {
   TXErrorTrap trap;
   hide();
   trap.Release();
+}
+
+void SetWindowCursor(Fl_Window* window, bool hidden) {
+  if (!window || !window->shown()) return;
+  TXErrorTrap trap;
+  window->cursor(hidden ? FL_CURSOR_NONE : FL_CURSOR_DEFAULT);
+  trap.ReleaseUnlessGone("Cannot set the cursor");
 }
 
 bool WindowManagerRuns() {

@@ -226,7 +226,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
   TXErrorTrap trap;
   const GLXWindow glxWindow =
       glXCreateWindow(display, pixelFormat->config, window->xwindow, nullptr);
-  if (trap.Release("SetPixelFormat failed") != 0 || !glxWindow) return 0;
+  if (trap.ReleaseUnlessGone("SetPixelFormat failed") != 0 || !glxWindow) return 0;
   window->glxWindow = glxWindow;
   window->pixelFormat = format;
   return 1;
@@ -291,7 +291,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
   TXErrorTrap trap;
   const Bool made =
       glXMakeContextCurrent(display, drawable.drawable, drawable.drawable, record->context);
-  if (trap.Release("wglMakeCurrent failed") != 0 || !made) {
+  if (trap.ReleaseUnlessGone("wglMakeCurrent failed") != 0 || !made) {
     MakeNothingCurrent();
     return 0;
   }

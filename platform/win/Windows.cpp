@@ -107,7 +107,8 @@ Window CreateXWindow(Display* display, Window parent, int x, int y, int width, i
   const Window xwindow = XCreateWindow(display, parent, x, y, unsigned(std::max(width, 1)),
                                        unsigned(std::max(height, 1)), 0, depth, InputOutput,
                                        xvisual, mask, &attributes);
-  if (trap.Release("Cannot create window") != 0) return 0;
+  // BadWindow: the parent is gone, destroyed from outside.
+  if (trap.ReleaseUnlessGone("Cannot create window") != 0) return 0;
   return xwindow;
 }
 
@@ -134,11 +135,22 @@ HDC AddDC(TDcKind kind, uint32_t owner) { return Dcs().Add(TDc{kind, owner}); }
 
 void RemoveDC(HDC dc) { Dcs().Remove(dc); }
 
+bool HoldsDrawable(unsigned long drawable) {
+  if (drawable == 0) return false;
+  for (const auto& [xwindow, handle] : ByXWindow()) {
+    const TWindow* window = FindWindow(handle);
+    if (xwindow == drawable || (window && window->glxWindow == drawable)) return true;
+  }
+  return false;
+}
+
 bool RecreateWindow(HWND handle, const XVisualInfo& visual) {
   Display* display = GetXDisplay();
   TWindow* window = FindWindow(handle);
   if (!display || !window || window->desktop) return false;
+  TXErrorTrap colormapTrap;
   const Colormap colormap = XCreateColormap(display, window->parent, visual.visual, AllocNone);
+  if (colormapTrap.ReleaseUnlessGone("Cannot create window") != 0) return false;
   const Window xwindow = CreateXWindow(display, window->parent, window->x, window->y, window->width,
                                        window->height, &visual, colormap);
   if (!xwindow) {
@@ -221,7 +233,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
   XMoveResizeWindow(display, w->xwindow, x, y, unsigned(std::max(cx, 1)),
                     unsigned(std::max(cy, 1)));
   XRaiseWindow(display, w->xwindow);
-  if (trap.Release("SetWindowPos failed") != 0) return 0;
+  if (trap.ReleaseUnlessGone("SetWindowPos failed") != 0) return 0;
   w->x = x;
   w->y = y;
   w->width = std::max(cx, 0);
@@ -301,7 +313,7 @@ HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, i
   if (topLevel) ApplyTopLevelProperties(display, window);
   if (window.mapped) XMapWindow(display, window.xwindow);
   const HWND handle = AddWindow(display, window);
-  if (trap.Release("Cannot create window") != 0 || !handle) {
+  if (trap.ReleaseUnlessGone("Cannot create window") != 0 || !handle) {
     if (handle) ForgetWindow(display, handle, *FindWindow(handle));
     XDestroyWindow(display, window.xwindow);
     return 0;
@@ -331,7 +343,7 @@ BOOL SetNativeParent(HWND window, unsigned long parent, int x, int y, bool shown
   XUnmapWindow(display, w->xwindow);
   XReparentWindow(display, w->xwindow, parent, x, y);
   if (shown) XMapWindow(display, w->xwindow);
-  if (trap.Release("Cannot move window") != 0) return 0;
+  if (trap.ReleaseUnlessGone("Cannot move window") != 0) return 0;
   w->parent = parent;
   w->x = x;
   w->y = y;

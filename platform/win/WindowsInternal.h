@@ -45,6 +45,8 @@ void RemoveDC(HDC dc);
 // Replaces the X window behind window by one of the given visual (its own colormap, no
 // background), keeping the handle, geometry, style, text, children and visibility.
 bool RecreateWindow(HWND window, const XVisualInfo& visual);
+// Whether drawable is the X window, or the GLX window, of a window the layer still holds.
+bool HoldsDrawable(unsigned long drawable);
 
 // Defined with the contexts: makes a context drawing to window not current and destroys the
 // window's GLX window, before the X window goes or after it went.

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Debug.h"
+#include "platform/win/WindowsInternal.h"
 
 namespace {
 
@@ -13,8 +14,13 @@ int trapError_ = 0;
 int trapDepth_ = 0;
 XErrorHandler beforeTrap_ = nullptr;
 
-// Errors outside a trap: reported, never fatal.
+// Errors outside a trap: reported, never fatal. The one exception: the server saying that a
+// window the layer still holds does not exist. It was destroyed from outside, its DestroyNotify
+// not yet read, and the GL driver, drawing meanwhile, asked for its geometry: the expected end.
 int ReportError(Display* display, XErrorEvent* event) {
+  if ((event->error_code == BadWindow || event->error_code == BadDrawable) &&
+      winimpl::HoldsDrawable(event->resourceid))
+    return 0;
   char text[256] = {};
   XGetErrorText(display, event->error_code, text, sizeof text);
   OutputDebugStringA(Format("X error: %s (request %d.%d, resource 0x%x)", text,

@@ -192,6 +192,30 @@ TEST_F(ApplicationTest, AnExceptionInACreationHandlerIsShownAndTheFormIsStillCre
   }
 }
 
+// A creation handler that fails once the viewer has destroyed its form's window from outside
+// met the close, not a fault: no error box, and the application ends.
+TEST_F(ApplicationTest, ACreationHandlerFailingOnAWindowDestroyedFromOutsideEndsTheApplication) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 150);
+  bool goneSeen = false;
+  form.OnCreate = [&](TObject*) {
+    form.Show();
+    ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+    EXPECT_FALSE(form.WindowGone());
+    DestroyFromOutside(form.XWindow());
+    // Nothing is dispatched while the handler runs: the server is asked.
+    goneSeen = form.WindowGone();
+    throw Exception("Cant init glMode");
+  };
+  TBoxSeen box;
+  CloseErrorBoxWhenShown(box, false);
+  form.DoCreate();
+  EXPECT_TRUE(goneSeen);
+  EXPECT_FALSE(box.seen);
+  EXPECT_EQ(Application.LastErrorText(), "");
+  EXPECT_TRUE(ProcessUntil([] { return Application.Terminated(); }));
+}
+
 TEST_F(ApplicationTest, TheFirstFormCreatedIsTheMainFormAndRunShowsItUntilItIsClosed) {
   Raise = [] { throw Exception("Must open a stream"); };
   TBoxSeen box;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -236,20 +237,39 @@ TEST_F(ContextTest, WithoutADeviceInitTakesTheWindowsDCAndStops) {
 }
 
 BOOL RefuseMakeCurrent(HDC, HGLRC) { return 0; }
+// A window destroyed from outside takes no pixel format, and then no rendering context is made;
+// making "none" current would succeed.
+HGLRC MakeNoContext(HDC) { return 0; }
 
 TEST_F(ContextTest, AContextThatCannotBeMadeCurrentRaisesAndIsNotKept) {
-  {
-    // Loads the binding first, so that the fake is not replaced when the list is built.
-    device_->GetPixelformats(GetDC(window_.child));
-    TFakeEntry<decltype(newOpenGL::wglMakeCurrent)> fake(newOpenGL::wglMakeCurrent, &RefuseMakeCurrent);
-    TRef<I3dContext> context;
-    EXPECT_RAISES(device_->CreateContext(window_.child, WindowRequest(), context), smallSysUtils::Exception,
-                  "Cant init glMode");
-    EXPECT_EQ(context, nullptr);
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<void>()> fake;
+  } cases[] = {
+      {"refused", [] {
+         return std::make_shared<TFakeEntry<decltype(newOpenGL::wglMakeCurrent)>>(newOpenGL::wglMakeCurrent,
+                                                                                  &RefuseMakeCurrent);
+       }},
+      {"no rendering context", [] {
+         return std::make_shared<TFakeEntry<decltype(newOpenGL::wglCreateContext)>>(newOpenGL::wglCreateContext,
+                                                                                    &MakeNoContext);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      // Loads the binding first, so that the fake is not replaced when the list is built.
+      device_->GetPixelformats(GetDC(window_.child));
+      const std::shared_ptr<void> fake = c.fake();
+      TRef<I3dContext> context;
+      EXPECT_RAISES(device_->CreateContext(window_.child, WindowRequest(), context), smallSysUtils::Exception,
+                    "Cant init glMode");
+      EXPECT_EQ(context, nullptr);
+    }
+    EXPECT_EQ(device_->Contexts.Count(), 0);
+    EXPECT_EQ(device_->StackTop, -1);
+    EXPECT_EQ(device_->GetCurrentContext(), nullptr);
   }
-  EXPECT_EQ(device_->Contexts.Count(), 0);
-  EXPECT_EQ(device_->StackTop, -1);
-  EXPECT_EQ(device_->GetCurrentContext(), nullptr);
 }
 
 // A driver that offers no pixel format (an X server without GLX, a screen without a true-colour

@@ -98,12 +98,15 @@ const TPackPicture& LoadingPicture() {
 class BrassfinchTest : public ::testing::Test {
  protected:
   // Starts a server of the given size and the program on it, and waits for the dialog.
-  void Start(int width, int height, bool soundtrack = true, const TXServerOptions& options = {}) {
+  // With holdAtSoundtrack the program waits for the test when it opens the soundtrack (see
+  // TProgram).
+  void Start(int width, int height, bool soundtrack = true, const TXServerOptions& options = {},
+             bool holdAtSoundtrack = false) {
     server_ = std::make_unique<TXServer>(width, height, options);
     ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
     ASSERT_NE(server_->Connection(), nullptr) << (options.windowManager ? "openbox did not start" : "");
     windowManager_ = options.windowManager;
-    program_ = std::make_unique<TProgram>(server_.get(), soundtrack);
+    program_ = std::make_unique<TProgram>(server_.get(), soundtrack, holdAtSoundtrack);
     dialog_ = server_->WaitForWindow(kDialog, kPatience);
     ASSERT_NE(dialog_, 0u) << "no start dialog; the program said: " << program_->ErrorOutput();
   }
@@ -406,17 +409,40 @@ TEST_F(BrassfinchTest, ClosingTheShowsWindowEndsTheShow) {
 
 // A window destroyed from outside (not asked to close) is an expected end too: the show stops,
 // the program ends as after Esc, and the requests that found the window gone say nothing.
+// The viewer may destroy the show's window from outside (xdotool windowclose) at any moment:
+// as it appears (while the OpenGL window is made or the parts load), once the parts have loaded
+// (held where the program opens the soundtrack, before the first frame), or once the timeline
+// has gone on from the loading picture. Each time the program ends soon, with code 0, and says
+// nothing: a window that is gone is the expected end, not an error.
 TEST_F(BrassfinchTest, DestroyingTheShowsWindowEndsTheShowQuietly) {
-  Start(1024, 768);
-  Key("Return");
-  const unsigned long show = WaitForShow();
-  ASSERT_NE(show, 0u);
-  Wait(2);
-  ASSERT_TRUE(server_->XdoTool("windowclose " + std::to_string(show)));
-  ExpectCleanExit();
-  const std::string said = program_->ErrorOutput();
-  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
-  EXPECT_EQ(said.find("Bad"), std::string::npos) << said;
+  enum class TMoment { AsItAppears, PartsLoaded, TimelinePlays };
+  const struct {
+    const char* name;
+    TMoment moment;
+  } cases[] = {{"as it appears", TMoment::AsItAppears},
+               {"once the parts have loaded", TMoment::PartsLoaded},
+               {"while the timeline plays", TMoment::TimelinePlays}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(1024, 768, true, {}, c.moment == TMoment::PartsLoaded);
+    Key("Return");
+    const unsigned long show = WaitForShow();
+    ASSERT_NE(show, 0u);
+    if (c.moment == TMoment::PartsLoaded) {
+      ASSERT_TRUE(program_->HeldAtSoundtrack(kPatience)) << "the soundtrack was never opened";
+    }
+    if (c.moment == TMoment::TimelinePlays) {
+      const TRect picture = PictureRect(server_->Width(), server_->Height());
+      ExpectLoadingPictureIn(picture, false);
+      ASSERT_TRUE(WaitForMiddleOtherThan(picture, Middle(picture))) << "the timeline did not go on";
+    }
+    server_->Destroy(show);
+    program_->ReleaseSoundtrack();
+    ExpectCleanExit();
+    EXPECT_EQ(program_->ErrorOutput(), "");
+    program_.reset();
+    server_.reset();
+  }
 }
 
 // A signal ends the show as Esc does; the program then ends by that signal.

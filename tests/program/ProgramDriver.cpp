@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +242,11 @@ std::vector<long> TXServer::CardinalProperty(unsigned long window, const std::st
 
 void TXServer::Close(unsigned long window) const { SendClose(display_, window); }
 
+void TXServer::Destroy(unsigned long window) const {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
 void TXServer::AskWindowManagerToClose(unsigned long window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -287,13 +293,17 @@ bool TXServer::CursorHiddenOver(unsigned long window) const {
 
 // ---- the program ----
 
-TProgram::TProgram(const TXServer* server, bool soundtrack) {
+TProgram::TProgram(const TXServer* server, bool soundtrack, bool holdAtSoundtrack) {
   const std::filesystem::path home = dir_.Path() / "home";
   std::filesystem::create_directory(home);
   std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
   const std::filesystem::path work = dir_.Path() / "work";
   std::filesystem::create_directory(work);
-  if (soundtrack) std::filesystem::copy_file(BF_SOUNDTRACK, work / "Sour fern.mp3");
+  if (holdAtSoundtrack)
+    ::mkfifo((work / "Sour fern.mp3").c_str(), 0644);
+  else if (soundtrack)
+    std::filesystem::copy_file(BF_SOUNDTRACK, work / "Sour fern.mp3");
+  soundtrackPath_ = work / "Sour fern.mp3";
 
   // In the sanitizer build the program keeps the test's sanitizer options, and with them the
   // leak check and its suppressions.
@@ -312,6 +322,7 @@ TProgram::TProgram(const TXServer* server, bool soundtrack) {
 }
 
 TProgram::~TProgram() {
+  ReleaseSoundtrack();
   if (pid_ && !ended_) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -346,4 +357,22 @@ std::string TProgram::ErrorOutput() const {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A writer's end of a pipe opens without waiting only once a reader has the other end open;
+// the program's opening returns then and its first read waits until the writer closes.
+bool TProgram::HeldAtSoundtrack(double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (soundtrackPipe_ < 0) {
+    soundtrackPipe_ = ::open(soundtrackPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (soundtrackPipe_ >= 0) break;
+    if (!Running() || Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void TProgram::ReleaseSoundtrack() {
+  if (soundtrackPipe_ >= 0) ::close(soundtrackPipe_);
+  soundtrackPipe_ = -1;
 }

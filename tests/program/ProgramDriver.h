@@ -65,6 +65,8 @@ class TXServer {
   std::vector<long> CardinalProperty(unsigned long window, const std::string& property) const;
   // Asks the window to close as a window manager's close box does.
   void Close(unsigned long window) const;
+  // Destroys the window from outside, as xdotool's windowclose does.
+  void Destroy(unsigned long window) const;
   // Asks the window manager to close the window (_NET_CLOSE_WINDOW), which it passes on as its
   // close message.
   void AskWindowManagerToClose(unsigned long window) const;
@@ -88,8 +90,11 @@ class TXServer {
 class TProgram {
  public:
   // Starts the program on server (null: with no DISPLAY at all); with soundtrack, the show's
-  // soundtrack is put into the working folder first.
-  TProgram(const TXServer* server, bool soundtrack);
+  // soundtrack is put into the working folder first. With holdAtSoundtrack a named pipe takes its
+  // place instead: the program, which opens it once the parts have loaded and before the first
+  // frame, waits there for the test (HeldAtSoundtrack), and reads an empty file once the test
+  // lets it go on (ReleaseSoundtrack).
+  TProgram(const TXServer* server, bool soundtrack, bool holdAtSoundtrack = false);
   // Kills the program if it still runs.
   ~TProgram();
   TProgram(const TProgram&) = delete;
@@ -105,10 +110,15 @@ class TProgram {
   void Signal(int signal) const;
   // What the program wrote to its standard error.
   std::string ErrorOutput() const;
+  // Waits up to seconds for the program to open the soundtrack's pipe; true when it is held there.
+  bool HeldAtSoundtrack(double seconds);
+  void ReleaseSoundtrack();
 
  private:
   TempDir dir_;
   pid_t pid_ = 0;
   int status_ = 0;
   bool ended_ = false;
+  std::filesystem::path soundtrackPath_;
+  int soundtrackPipe_ = -1;
 };

@@ -169,6 +169,24 @@ TEST_F(WindowTest, ASwapOnAWindowDestroyedFromOutsideFailsQuietly) {
   EXPECT_EQ(GetXWindow(child_), 0u);
 }
 
+// The viewer may destroy the window before its drawing control took a pixel format: the format,
+// the context, placing the control and making another one in it all fail, and say nothing.
+TEST_F(WindowTest, OnAParentDestroyedFromOutsideNothingIsMadeAndNothingSaid) {
+  const int format = wintest::FindFormat(dc_, true, 24, 8);
+  ASSERT_NE(format, 0);
+  const unsigned long parent = GetXWindow(top_);
+  Display* outside = XOpenDisplay(DisplayString(GetXDisplay()));
+  ASSERT_NE(outside, nullptr);
+  XDestroyWindow(outside, parent);
+  XCloseDisplay(outside);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SetPixelFormat(dc_, format, nullptr));
+  EXPECT_EQ(wglCreateContext(dc_), 0u);
+  EXPECT_FALSE(SetWindowPos(child_, HWND_TOP, 0, 0, 10, 10, 0));
+  EXPECT_EQ(CreateNativeChildWindow(parent, 0, 0, 10, 10), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(WindowTest, MakeCurrentNeedsTheContextsFormat) {
   MakeGlWindow();
   const HWND other = CreateNativeChildWindow(GetXWindow(top_), 0, 0, 32, 32);

@@ -164,6 +164,30 @@ TEST_F(WindowTest, WindowDestroyedByTheServerFailsEveryCall) {
   EXPECT_FALSE(DestroyWindow(child_));
 }
 
+// The GL driver asks for a window's geometry outside any trap of the layer. When the window was
+// destroyed from outside meanwhile, before its DestroyNotify is read, the error says nothing;
+// the same error on a window the layer does not hold is reported.
+TEST_F(WindowTest, AnErrorOnAHeldWindowDestroyedFromOutsideSaysNothing) {
+  Display* display = GetXDisplay();
+  const Window notHeld = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XSync(display, False);
+  Display* outside = XOpenDisplay(DisplayString(display));
+  ASSERT_NE(outside, nullptr);
+  XDestroyWindow(outside, GetXWindow(top_));
+  XDestroyWindow(outside, notHeld);
+  XCloseDisplay(outside);
+  const auto askGeometry = [&](Window window) {
+    testing::internal::CaptureStderr();
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    EXPECT_FALSE(XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth));
+    return testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(askGeometry(GetXWindow(child_)), "");
+  EXPECT_NE(askGeometry(notHeld).find("X error: BadDrawable"), std::string::npos);
+}
+
 TEST_F(WindowTest, DestroyWindowEndsTheHandle) {
   const unsigned long xwindow = GetXWindow(child_);
   ASSERT_TRUE(DestroyWindow(child_));
