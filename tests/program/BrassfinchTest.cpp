@@ -150,19 +150,21 @@ class BrassfinchTest : public ::testing::Test {
       const std::vector<std::string> state = server_->AtomProperty(show, "_NET_WM_STATE");
       EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN"), state.end());
     }
-    // The window manager puts the window to full screen after it maps it.
+    // The window manager puts the window to full screen after it maps it, and the drawing
+    // control's native window comes with the device, after the window is shown.
+    const TRect picture = PictureRect(server_->Width(), server_->Height());
     const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
     TRect window{};
     for (;;) {
       server_->Geometry(show, window.x, window.y, window.width, window.height);
-      if (window.width == server_->Width() || Clock::now() > end) break;
+      const bool placed = window.width == server_->Width() && DrawingControl(show).width == picture.width;
+      if (placed || Clock::now() > end) break;
       Wait(0.02);
     }
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
     EXPECT_EQ(window.width, server_->Width());
     EXPECT_EQ(window.height, server_->Height());
-    const TRect picture = PictureRect(server_->Width(), server_->Height());
     const TRect control = DrawingControl(show);
     EXPECT_EQ(control.x, picture.x);
     EXPECT_EQ(control.y, picture.y);
@@ -183,12 +185,12 @@ class BrassfinchTest : public ::testing::Test {
       EXPECT_GT(frame[2], 0) << "a title bar";
     }
   }
-  // The drawing control's native window, the only child of the show's window, on the screen.
+  // The drawing control's native window, the only child of the show's window, on the screen;
+  // empty while the window has no such child (the device makes it after the window shows).
   TRect DrawingControl(unsigned long show) {
     const std::vector<unsigned long> children = server_->Children(show);
-    EXPECT_EQ(children.size(), 1u);
     TRect rect{};
-    if (!children.empty()) server_->Geometry(children[0], rect.x, rect.y, rect.width, rect.height);
+    if (children.size() == 1) server_->Geometry(children[0], rect.x, rect.y, rect.width, rect.height);
     return rect;
   }
   // The pixel in the middle of rect now.
