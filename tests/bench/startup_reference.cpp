@@ -6,16 +6,18 @@
 // builds mipmap chains for the two scrolling texts, the logo and the detail map, with the
 // driver's GL_SGIS_generate_mipmap where the context lists it and with gluBuild2DMipmaps
 // otherwise, and it loads the loading picture twice (the loading part is set up before the
-// other parts and again as one of them). Like the show, it keeps every decoded picture until its
+// other parts and again as one of them). Like the show, it keeps every decoded picture to its
 // end (the show's textures keep theirs for their updates), and before the first frame it opens
-// the sound output as the show's sound start does, with libout123 alone: PulseAudio, then ALSA,
-// then JACK where its server's socket is there; it closes the output after the clock stops.
-// Written with the libraries alone, none of the engine's code.
+// the sound output as the show's sound start does, with libout123 alone: quiet, PulseAudio,
+// then ALSA, then JACK where its server's socket is there; it closes the output after the
+// clock stops. (Where an output opens, the show goes on to open its music file: in the
+// measurement's Xvfb none opens.) Written with the libraries alone, none of the engine's code.
 //   startup_reference PACK [WIDTHxHEIGHT]
 // Prints one line: the total time from the window's creation to the presented frame, its
 // steps, the mipmap path, whether a sound output opened, and the bytes of the decoded pictures
-// (each picture once). The pack file is read and every entry inflated with zlib before the clock starts: the show holds its
-// pack in the program file and inflates its entries while the start dialog waits.
+// (each picture once). The pack file is read and every entry inflated with zlib before the
+// clock starts: the show holds its pack in the program file and inflates its entries while the
+// start dialog waits.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
