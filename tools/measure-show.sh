@@ -12,9 +12,12 @@
 #               run and in --startup-runs short runs (Esc after that frame), against
 #               startup_reference (tests/bench) doing the show's work after the click with the
 #               libraries alone on the same pack, inflated before its clock starts: a GLX window
-#               and context, every picture read bare or decoded with libjpeg and uploaded, the
-#               same four mipmap chains made the engine's way, the loading picture drawn before
-#               and in the first frame (goal: within 1.15).
+#               and context, every picture read bare or decoded with libjpeg, uploaded and kept
+#               (as the show's textures keep theirs), the same four mipmap chains made the
+#               engine's way, the loading picture drawn before and in the first frame, the sound
+#               output opened as the show's sound start opens it (goal: within 1.15). The
+#               click's time is taken between the press and the release on "Run !", which acts
+#               on the release, inside the one xdotool that clicks.
 #   memory      The timed run's peak resident memory beside the bytes of the decoded pictures.
 #
 # How the tracer sees a program that loads libGL at run time. The engine's binding opens
@@ -108,7 +111,11 @@ wait_window() {
   timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
 }
 
-# Ticks "Window?" when asked, writes the time of the click on "Run !" to $1 and clicks it.
+# Ticks "Window?" when asked, then clicks "Run !" and writes the time of the click to $1. The
+# button acts on the release, so one xdotool moves the pointer onto it, presses, takes the time
+# (date, run and waited for from within xdotool) and releases: the figure starts where the
+# show's work does, without an xdotool start in it, as the reference's clock starts in its own
+# process.
 press_run() {
   local dialog
   dialog=$(wait_window 'Hey you, Choose!' 60) || true
@@ -119,9 +126,9 @@ press_run() {
     xdotool mousemove --window "$dialog" ${BF_WINDOW_BOX_AT:-56 96} click 1
     sleep 0.3
   fi
-  date +%s%N >"$1"
   # shellcheck disable=SC2086
-  xdotool mousemove --window "$dialog" ${BF_RUN_BUTTON_AT:-45 124} click 1
+  xdotool mousemove --window "$dialog" ${BF_RUN_BUTTON_AT:-45 124} mousedown 1 \
+    exec --sync --args 2 date +%s%N mouseup 1 >"$1"
 }
 
 # Waits up to $2 seconds for $1 lines in the file $3.

@@ -98,11 +98,14 @@ std::vector<TPixelFormat> BuildPixelFormats() {
   GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
   for (int i = 0; i < count; ++i) {
     const GLXFBConfig config = configs[i];
+    // Each query finds the configuration by walking the library's list (Mesa), so the tests
+    // that drop the most configurations come first: most have no visual, and half of the rest
+    // are sRGB-capable.
     if (!Attribute(display, config, GLX_VISUAL_ID) ||
+        Attribute(display, config, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0 ||
         Attribute(display, config, GLX_X_VISUAL_TYPE) != GLX_TRUE_COLOR ||
-        !(Attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
         Attribute(display, config, GLX_SAMPLE_BUFFERS) != 0 ||
-        Attribute(display, config, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0)
+        !(Attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT))
       continue;
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
     if (!visual) continue;

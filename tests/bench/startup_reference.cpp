@@ -6,18 +6,26 @@
 // builds mipmap chains for the two scrolling texts, the logo and the detail map, with the
 // driver's GL_SGIS_generate_mipmap where the context lists it and with gluBuild2DMipmaps
 // otherwise, and it loads the loading picture twice (the loading part is set up before the
-// other parts and again as one of them). Written with the libraries alone, none of the
-// engine's code.
+// other parts and again as one of them). Like the show, it keeps every decoded picture to its
+// end (the show's textures keep theirs for their updates), and before the first frame it opens
+// the sound output as the show's sound start does, with libout123 alone: quiet, PulseAudio,
+// then ALSA, then JACK where its server's socket is there; it closes the output after the
+// clock stops. (Where an output opens, the show goes on to open its music file: in the
+// measurement's Xvfb none opens.) Written with the libraries alone, none of the engine's code.
 //   startup_reference PACK [WIDTHxHEIGHT]
 // Prints one line: the total time from the window's creation to the presented frame, its
-// steps, the mipmap path, and the bytes of the decoded pictures (each picture once). The pack
-// file is read and every entry inflated with zlib before the clock starts: the show holds its
-// pack in the program file and inflates its entries while the start dialog waits.
+// steps, the mipmap path, whether a sound output opened, and the bytes of the decoded pictures
+// (each picture once). The pack file is read and every entry inflated with zlib before the
+// clock starts: the show holds its pack in the program file and inflates its entries while the
+// start dialog waits.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <out123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -289,6 +297,28 @@ std::vector<TFile> InflateAll(const std::vector<uint8_t>& pack) {
   return files;
 }
 
+// Whether a JACK server listens: its socket /dev/shm/jack_<server>_<uid>_0, the server named by
+// JACK_DEFAULT_SERVER or "default".
+bool JackServerRuns() {
+  const char* server = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string socket = "/dev/shm/jack_" + std::string(server != nullptr && *server != '\0' ? server : "default") +
+                             "_" + std::to_string(getuid()) + "_0";
+  struct stat status {};
+  return stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// The sound output opened the way the show's sound start opens it: quiet, the system's outputs
+// in turn, JACK last and only when its server runs; null when none opens.
+out123_handle* OpenSoundOutput() {
+  out123_handle* output = out123_new();
+  if (output == nullptr) return nullptr;
+  out123_param_int(output, OUT123_FLAGS, OUT123_QUIET);
+  if (out123_open(output, "pulse,alsa", nullptr) == OUT123_OK) return output;
+  if (JackServerRuns() && out123_open(output, "jack", nullptr) == OUT123_OK) return output;
+  out123_del(output);
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +341,7 @@ int main(int argc, char** argv) {
   double uploadMs = 0;
   size_t pictures = 0;
   size_t decodedBytes = 0;
+  std::vector<TPicture> kept;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Decodes and uploads the file's picture; 0 when it holds none.
   const auto load = [&](const TFile& file, bool once) -> GLuint {
@@ -325,6 +356,7 @@ int main(int argc, char** argv) {
     uploadMs += MillisecondsSince(step);
     ++pictures;
     if (once) decodedBytes += static_cast<size_t>(picture.Width) * picture.Height * picture.Channels;
+    kept.push_back(std::move(picture));
     return texture;
   };
 
@@ -336,17 +368,24 @@ int main(int argc, char** argv) {
   const double loadingMs = MillisecondsSince(step);
   for (const TFile& file : files) load(file, &file != &*loader);
 
+  step = TClock::now();
+  out123_handle* sound = OpenSoundOutput();
+  const double soundMs = MillisecondsSince(step);
+
   const TClock::time_point last = TClock::now();
   window.Present(DrawPicture, loading);
   glFinish();
   const double frameMs = MillisecondsSince(last);
+  const double totalMs = MillisecondsSince(start);
   if (glGetError() != GL_NO_ERROR) Fail("a GL call failed");
 
   std::printf(
       "startup_reference: %.1f ms (window and context %.1f, loading picture shown %.1f, decode %.1f, upload %.1f, "
-      "first frame %.1f ms); mipmaps by %s; %zu entries, %zu pictures, %zu decoded bytes\n",
-      MillisecondsSince(start), windowMs, loadingMs, decodeMs, uploadMs, frameMs, driverMipmaps ? "the driver" : "GLU",
-      files.size(), pictures, decodedBytes);
+      "sound start %.1f, first frame %.1f ms); mipmaps by %s; sound output %s; %zu entries, %zu pictures, "
+      "%zu decoded bytes\n",
+      totalMs, windowMs, loadingMs, decodeMs, uploadMs, soundMs, frameMs, driverMipmaps ? "the driver" : "GLU",
+      sound != nullptr ? "open" : "none", files.size(), pictures, decodedBytes);
+  if (sound != nullptr) out123_del(sound);
   XCloseDisplay(display);
   return 0;
 }
