@@ -24,8 +24,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <out123.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -44,6 +42,7 @@
 
 #include "platform/graphics/PixelOrder.h"
 #include "platform/rtl/LittleEndian.h"
+#include "platform/sound/JackFallback.h"
 
 namespace {
 
@@ -295,16 +294,6 @@ std::vector<TFile> InflateAll(const std::vector<uint8_t>& pack) {
                                               : Inflate(pack.data() + entry.Offset, pack.size() - entry.Offset, entry.Size)});
   }
   return files;
-}
-
-// Whether a JACK server listens: its socket /dev/shm/jack_<server>_<uid>_0, the server named by
-// JACK_DEFAULT_SERVER or "default".
-bool JackServerRuns() {
-  const char* server = std::getenv("JACK_DEFAULT_SERVER");
-  const std::string socket = "/dev/shm/jack_" + std::string(server != nullptr && *server != '\0' ? server : "default") +
-                             "_" + std::to_string(getuid()) + "_0";
-  struct stat status {};
-  return stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 // The sound output opened the way the show's sound start opens it: quiet, the system's outputs
