@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "Components/images/FlexibleLoader.h"
 #include "tests/program/ProgramDriver.h"
+#include "tests/show/LayerFrames.h"
 #include "tests/support/PackPicture.h"
 
 namespace {
@@ -57,28 +57,13 @@ TRect PictureRect(int screenWidth, int screenHeight) {
 // within tolerance of it in every channel; the failure names how many differ, and the first few.
 testing::AssertionResult ShotMatches(const TScreenShot& shot,
                                      const std::function<std::optional<TRgba>(int x, int y)>& expected, int tolerance) {
-  int compared = 0, differing = 0;
-  std::ostringstream first;
-  for (int y = 0; y < shot.Height; ++y)
-    for (int x = 0; x < shot.Width; ++x) {
-      const std::optional<TRgba> want = expected(x, y);
-      if (!want) continue;
-      ++compared;
-      const uint32_t got = shot.At(x, y);
-      const double channels[3][2] = {{double(got >> 16 & 0xff), want->R * 255},
-                                     {double(got >> 8 & 0xff), want->G * 255},
-                                     {double(got & 0xff), want->B * 255}};
-      if (std::all_of(std::begin(channels), std::end(channels),
-                      [&](const double* c) { return std::abs(c[0] - c[1]) <= tolerance; }))
-        continue;
-      if (++differing <= 5)
-        first << " (" << x << ", " << y << "): " << std::hex << got << std::dec << " for " << channels[0][1] << " "
-              << channels[1][1] << " " << channels[2][1] << ";";
-    }
-  if (compared == 0) return testing::AssertionFailure() << "no pixel compared";
-  if (differing == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << differing << " of " << compared << " pixels differ by more than " << tolerance
-                                     << ":" << first.str();
+  TFramePixels frame;
+  frame.Width = shot.Width;
+  frame.Height = shot.Height;
+  frame.Rgba.reserve(shot.Pixels.size() * 4);
+  for (const uint32_t pixel : shot.Pixels)
+    for (const int shift : {16, 8, 0, 24}) frame.Rgba.push_back(static_cast<uint8_t>(pixel >> shift & 0xff));
+  return FrameMatchesWhereKnown(frame, expected, tolerance, 1);
 }
 
 bool Inside(const TRect& rect, int x, int y) {
