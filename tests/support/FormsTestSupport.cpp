@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -60,14 +62,34 @@ struct TPending {
   std::function<void()> action;
 };
 
+// The toolkit's wait runs the timeouts that are due and then waits for the next event or
+// timeout, so a loop waiting without a time limit would not see what an action run from a
+// timeout did when the action sent no event. A byte in this pipe ends that wait. (A timeout
+// added from inside a timeout cannot: the toolkit counts the late running of the one that adds
+// it against it, so on a loaded machine it is due at once and runs before the wait.)
+int wakePipe[2] = {-1, -1};
+
+void DrainWakePipe(int fd, void*) {
+  char bytes[64];
+  while (::read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void WakeTheWaitingLoop() {
+  if (wakePipe[0] < 0) {
+    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    Fl::add_fd(wakePipe[0], FL_READ, DrainWakePipe);
+  }
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+}
+
 void Poll(void* data) {
   auto* pending = static_cast<TPending*>(data);
   if (pending->condition()) {
     const std::unique_ptr<TPending> done(pending);
     done->action();
-    // The toolkit's wait runs timeouts and then waits for the next event or timeout: this one
-    // lets the loop that waits see what the action did, though the action sent no event.
-    Fl::add_timeout(0.001, [](void*) {}, nullptr);
+    WakeTheWaitingLoop();
   } else {
     Fl::repeat_timeout(0.005, Poll, data);
   }
