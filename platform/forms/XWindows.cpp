@@ -46,7 +46,11 @@ void GiveInputFocus(Fl_Window* window) {
   for (;;) {
     XSync(fl_display, False);
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(fl_display, xwindow, &attributes)) return;
+    // The viewer may destroy the window as soon as it shows: then there is nothing to focus.
+    TXErrorTrap trap;
+    const Status known = XGetWindowAttributes(fl_display, xwindow, &attributes);
+    trap.Release();
+    if (!known) return;
     if (attributes.map_state == IsViewable) break;
     if (!managed || std::chrono::steady_clock::now() > end) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,6 +8,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
 
 #include <cmath>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/XWindows.h"
 #include "platform/win/Debug.h"
 #include "tests/support/FormsTestSupport.h"
 
@@ -283,6 +285,23 @@ TEST_F(FormsTest, ABorderlessMaximisedFormCoversTheScreenExactly) {
   EXPECT_EQ(middle(), 0x000000u);
 }
 
+// What the layers say on the debugger channel while the object lives.
+class TDebugLines {
+ public:
+  TDebugLines() : saved_(DebugStringSink) {
+    said_ = &lines;
+    DebugStringSink = [](const char* text) { said_->push_back(text); };
+  }
+  ~TDebugLines() { DebugStringSink = saved_; }
+  TDebugLines(const TDebugLines&) = delete;
+  TDebugLines& operator=(const TDebugLines&) = delete;
+  std::vector<std::string> lines;
+
+ private:
+  static inline std::vector<std::string>* said_ = nullptr;
+  TDebugStringSink saved_;
+};
+
 // A form whose X window is destroyed from outside closes; taking down what is already gone on
 // the server reports nothing.
 TEST_F(FormsTest, AFormDestroyedFromOutsideClosesQuietly) {
@@ -293,18 +312,30 @@ TEST_F(FormsTest, AFormDestroyedFromOutsideClosesQuietly) {
   form.Show();
   ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
   Settle();
-  static std::vector<std::string>* said = nullptr;
-  std::vector<std::string> lines;
-  said = &lines;
-  const TDebugStringSink savedSink = DebugStringSink;
-  DebugStringSink = [](const char* text) { said->push_back(text); };
+  TDebugLines debug;
   DestroyFromOutside(form.XWindow());
   EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
   // Every answer to the take-down is in once the server has handled it.
   Settle();
-  DebugStringSink = savedSink;
   EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_TRUE(debug.lines.empty()) << debug.lines.front();
+}
+
+// The viewer may destroy a window the moment it appears, before the form has given it the input
+// focus: the focus then has nowhere to go, and nothing is said.
+TEST_F(FormsTest, FocusingAWindowDestroyedAsItAppearsSaysNothing) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+  Settle();
+  TDebugLines debug;
+  DestroyFromOutside(form.XWindow());
+  // The toolkit has not read the DestroyNotify yet: the window is still shown for it.
+  GiveInputFocus(static_cast<Fl_Window*>(form.Widget()));
+  EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
+  Settle();
+  EXPECT_TRUE(debug.lines.empty()) << debug.lines.front();
 }
 
 TEST_F(FormsTest, ControlsInAFrameSitAtTheFramesOriginPlusTheirOwn) {
