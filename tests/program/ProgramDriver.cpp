@@ -133,36 +133,10 @@ int MaskShift(unsigned long mask) {
 
 // ---- the X server ----
 
-TXServer::TXServer(int width, int height, const TXServerOptions& options) {
-  int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The server writes its display number to descriptor 3 once it accepts connections.
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
-                                   std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                   "-nolisten", "tcp", "-noreset"};
-  if (!options.glx) args.insert(args.end(), {"-extension", "GLX"});
-  const std::vector<char*> argv = Pointers(args);
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe[1]);
-  if (spawned != 0) {
-    pid_ = 0;
-    ::close(pipe[0]);
-    return;
-  }
-  std::string number;
-  char c = 0;
-  while (::read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(pipe[0]);
-  if (number.empty()) return;
-  name_ = ":" + number;
+TXServer::TXServer(int width, int height, const TXServerOptions& options) : xvfb_(width, height, options.glx) {
+  if (xvfb_.Name().empty()) return;
   XSetErrorHandler(IgnoreXError);
-  display_ = XOpenDisplay(name_.c_str());
+  display_ = XOpenDisplay(xvfb_.Name().c_str());
   if (display_ && options.windowManager && !StartWindowManager()) {
     XCloseDisplay(display_);
     display_ = nullptr;
@@ -170,7 +144,7 @@ TXServer::TXServer(int width, int height, const TXServerOptions& options) {
 }
 
 bool TXServer::StartWindowManager() {
-  std::vector<std::string> environment = EnvironmentWith({{"DISPLAY", name_}});
+  std::vector<std::string> environment = EnvironmentWith({{"DISPLAY", Name()}});
   const std::vector<char*> envp = Pointers(environment);
   windowManager_ = SpawnQuietly({"openbox"}, envp.data());
   if (!windowManager_) return false;
@@ -189,14 +163,13 @@ bool TXServer::StartWindowManager() {
 TXServer::~TXServer() {
   Stop(windowManager_);
   if (display_) XCloseDisplay(display_);
-  Stop(pid_);
 }
 
 int TXServer::Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
 int TXServer::Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
 
 bool TXServer::XdoTool(const std::string& arguments) const {
-  const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
+  const std::string command = "DISPLAY=" + Name() + " xdotool " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

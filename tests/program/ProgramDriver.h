@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TempDir.h"
 
 struct _XDisplay;
@@ -43,7 +44,7 @@ class TXServer {
   TXServer& operator=(const TXServer&) = delete;
 
   // ":<number>", empty when the server did not start.
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return xvfb_.Name(); }
   _XDisplay* Connection() const { return display_; }
   int Width() const;
   int Height() const;
@@ -80,9 +81,8 @@ class TXServer {
   // Starts openbox and waits until it has announced itself; false when it did not.
   bool StartWindowManager();
 
-  pid_t pid_ = 0;
+  TPrivateXServer xvfb_;
   pid_t windowManager_ = 0;
-  std::string name_;
   _XDisplay* display_ = nullptr;
 };
 
