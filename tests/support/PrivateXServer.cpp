@@ -23,7 +23,7 @@ TPrivateXServer::TPrivateXServer(int width, int height, bool glx) {
   const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
-    // Only async-signal-safe calls until the exec. The server writes its display number to
+    // Nothing that could wait for a lock until the exec. The server writes its display number to
     // descriptor 3 once it accepts connections, and holds none of the test's other descriptors
     // (a pipe another process waits to see closed).
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
