@@ -302,40 +302,29 @@ class TDebugLines {
   TDebugStringSink saved_;
 };
 
-// A form whose X window is destroyed from outside closes; taking down what is already gone on
-// the server reports nothing.
+// A form whose X window is destroyed from outside closes; what meets the window gone on the
+// server reports nothing: taking it down, and giving it the input focus before the form has
+// read of its end (the viewer destroyed it the moment it appeared).
 TEST_F(FormsTest, AFormDestroyedFromOutsideClosesQuietly) {
-  TForm form(nullptr);
-  int closes = 0;
-  form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
-  form.SetBounds(0, 0, 200, 100);
-  form.Show();
-  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
-  Settle();
-  TDebugLines debug;
-  DestroyFromOutside(form.XWindow());
-  EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
-  // Every answer to the take-down is in once the server has handled it.
-  Settle();
-  EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(debug.lines.empty()) << debug.lines.front();
-}
-
-// The viewer may destroy a window the moment it appears, before the form has given it the input
-// focus: the focus then has nowhere to go, and nothing is said.
-TEST_F(FormsTest, FocusingAWindowDestroyedAsItAppearsSaysNothing) {
-  TForm form(nullptr);
-  form.SetBounds(0, 0, 200, 100);
-  form.Show();
-  ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
-  Settle();
-  TDebugLines debug;
-  DestroyFromOutside(form.XWindow());
-  // The toolkit has not read the DestroyNotify yet: the window is still shown for it.
-  GiveInputFocus(static_cast<Fl_Window*>(form.Widget()));
-  EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
-  Settle();
-  EXPECT_TRUE(debug.lines.empty()) << debug.lines.front();
+  for (const bool focusedOnceGone : {false, true}) {
+    SCOPED_TRACE(focusedOnceGone ? "given the focus once gone" : "taken down");
+    TForm form(nullptr);
+    int closes = 0;
+    form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    form.SetBounds(0, 0, 200, 100);
+    form.Show();
+    ASSERT_TRUE(DispatchUntil([&] { return Viewable(form.XWindow()); }));
+    Settle();
+    TDebugLines debug;
+    DestroyFromOutside(form.XWindow());
+    // The toolkit has not read the DestroyNotify yet: the window is still shown for it.
+    if (focusedOnceGone) GiveInputFocus(static_cast<Fl_Window*>(form.Widget()));
+    EXPECT_TRUE(DispatchUntil([&] { return !form.Showing(); }));
+    // Every answer to the take-down is in once the server has handled it.
+    Settle();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(debug.lines.empty()) << debug.lines.front();
+  }
 }
 
 TEST_F(FormsTest, ControlsInAFrameSitAtTheFramesOriginPlusTheirOwn) {
