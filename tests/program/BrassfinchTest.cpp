@@ -158,6 +158,11 @@ class BrassfinchTest : public ::testing::Test {
   }
   // A 648 x 486 window in the middle of the screen, decorated by the window manager if one runs.
   void ExpectWindowed(unsigned long show) {
+    // The device makes the drawing control's window once the form has shown the window and
+    // hidden the pointer over it: from then on the window is as the viewer sees it.
+    const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (DrawingControl(show).width == 0 && Clock::now() < end) Wait(0.02);
+    EXPECT_GT(DrawingControl(show).width, 0) << "the drawing control's window never came";
     int x = 0, y = 0, width = 0, height = 0;
     server_->Geometry(show, x, y, width, height);
     EXPECT_EQ(width, 648);
