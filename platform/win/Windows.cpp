@@ -175,7 +175,8 @@ bool RecreateWindow(HWND handle, const XVisualInfo& visual) {
   if (replacement.topLevel) ApplyTopLevelProperties(display, replacement);
   if (replacement.mapped) XMapWindow(display, xwindow);
   XDestroyWindow(display, old);
-  trap.Release("Cannot re-create window");
+  // A parent destroyed from outside meanwhile took both windows with it: the expected end.
+  trap.ReleaseUnlessGone("Cannot re-create window");
   if (window->colormap) XFreeColormap(display, window->colormap);
   window->colormap = colormap;
   window->xwindow = xwindow;
@@ -315,7 +316,10 @@ HWND CreateShownWindow(Window parent, bool topLevel, const char* title, int x, i
   const HWND handle = AddWindow(display, window);
   if (trap.ReleaseUnlessGone("Cannot create window") != 0 || !handle) {
     if (handle) ForgetWindow(display, handle, *FindWindow(handle));
+    // A parent destroyed from outside meanwhile took the new window with it.
+    TXErrorTrap destroyTrap;
     XDestroyWindow(display, window.xwindow);
+    destroyTrap.Release();
     return 0;
   }
   return handle;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "WinTestSupport.h"
 
@@ -186,6 +187,83 @@ TEST_F(WindowTest, AnErrorOnAHeldWindowDestroyedFromOutsideSaysNothing) {
   };
   EXPECT_EQ(askGeometry(GetXWindow(child_)), "");
   EXPECT_NE(askGeometry(notHeld).find("X error: BadDrawable"), std::string::npos);
+}
+
+// Destroys a window from a connection of its own the moment the server first holds that many
+// windows in it: between two requests of the layer, as a viewer closing a window as it appears
+// may. (Xlib runs the after function once each call of the test's connection is done.)
+class TDestroyWhenItHolds {
+ public:
+  TDestroyWhenItHolds(unsigned long parent, unsigned children) {
+    outside_ = XOpenDisplay(DisplayString(GetXDisplay()));
+    parent_ = parent;
+    children_ = children;
+    XSetAfterFunction(GetXDisplay(), After);
+  }
+  ~TDestroyWhenItHolds() {
+    XSetAfterFunction(GetXDisplay(), nullptr);
+    if (outside_) XCloseDisplay(outside_);
+  }
+  TDestroyWhenItHolds(const TDestroyWhenItHolds&) = delete;
+  TDestroyWhenItHolds& operator=(const TDestroyWhenItHolds&) = delete;
+  bool Destroyed() const { return parent_ == 0; }
+
+ private:
+  static int After(Display*) {
+    if (!outside_ || !parent_) return 0;
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(outside_, parent_, &root, &up, &children, &count) && count >= children_) {
+      XDestroyWindow(outside_, parent_);
+      XSync(outside_, False);
+      parent_ = 0;
+    }
+    if (children) XFree(children);
+    return 0;
+  }
+  static inline Display* outside_ = nullptr;
+  static inline unsigned long parent_ = 0;
+  static inline unsigned children_ = 0;
+};
+
+// The first window format whose visual is not the window's, whose setting makes the window anew;
+// 0 when there is none.
+int FormatOfAnotherVisual(HWND window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(GetXDisplay(), GetXWindow(window), &attributes);
+  const std::vector<GLXFBConfig> configs = wintest::ExpectedConfigs();
+  for (size_t i = 0; i < configs.size(); ++i)
+    if ((wintest::ConfigAttribute(configs[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) &&
+        VisualID(wintest::ConfigAttribute(configs[i], GLX_VISUAL_ID)) != XVisualIDFromVisual(attributes.visual))
+      return int(i) + 1;
+  return 0;
+}
+
+// A window whose parent is destroyed from outside while the layer makes it, or makes it anew
+// for a pixel format of another visual, is not made, and nothing is said: the expected end.
+TEST(Windows, AWindowWhoseParentGoesWhileItIsMadeFailsQuietly) {
+  ASSERT_NE(GetXDisplay(), nullptr);
+  for (const bool anew : {false, true}) {
+    SCOPED_TRACE(anew ? "the child made anew for a pixel format" : "a new child");
+    const HWND top = CreateTopLevelWindow("parent", 0, 0, 64, 48);
+    ASSERT_NE(top, 0u);
+    const HWND child = anew ? CreateNativeChildWindow(GetXWindow(top), 0, 0, 64, 48) : 0;
+    const int format = anew ? FormatOfAnotherVisual(child) : 0;
+    ASSERT_TRUE(!anew || format != 0) << "no window format with a visual other than the window's";
+    // The new X window is the parent's first child, or its second beside the old one.
+    const TDestroyWhenItHolds destroy(GetXWindow(top), anew ? 2 : 1);
+    testing::internal::CaptureStderr();
+    if (anew) {
+      EXPECT_FALSE(SetPixelFormat(GetDC(child), format, nullptr));
+    } else {
+      EXPECT_EQ(CreateNativeChildWindow(GetXWindow(top), 0, 0, 10, 10), 0u);
+    }
+    // Every answer to what the layer sent is in.
+    XSync(GetXDisplay(), False);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(destroy.Destroyed());
+    ProcessWindowEvents();
+  }
 }
 
 TEST_F(WindowTest, DestroyWindowEndsTheHandle) {
